@@ -1,0 +1,47 @@
+// The phase-2 pruning table: generating it, checking it, and keeping it in the file
+// "phase2.table". It owns no memory (the caller passes the 2,985,984-byte buffer) and prints
+// only the table message; turning a failure into a message and an exit status is the caller's.
+// Single-threaded.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+
+#include "core/puzzle.h"
+
+namespace vintaro_core {
+
+// The table file's fixed name, in the current directory.
+inline constexpr const char* kTableFileName = "phase2.table";
+
+// The messages of a start; the error goes to standard error, the others to standard output.
+inline constexpr const char* kTableFoundMessage = "Phase 2 pruning tables found on file.\n";
+inline constexpr const char* kTableGeneratingMessage = "Generating phase 2 pruning tables.\n";
+inline constexpr const char* kTableFileErrorMessage = "Something wrong with file phase2.table!\n";
+
+enum class TableOutcome {
+    kLoaded,     // the file opened, was complete and held a valid table
+    kGenerated,  // no file could be opened; the table was generated and the file written
+    kFileError,  // the file was short, damaged or unreadable, or could not be written
+};
+
+// Fills `table` with the fewest phase-2 moves from each tuple to all zeros. `moves` is the
+// 14 x 6 move table; each row must turn c4 or c5, but not both, by one unit.
+void generatePhase2Table(const std::uint8_t* moves, std::uint8_t* table);
+
+// True when `table` can be the phase-2 table: entry 0 is 0, every other entry is 1..6, and the
+// entries per depth are exactly kDepthCounts.
+bool isValidPhase2Table(const std::uint8_t* table);
+
+// Writes the table to `file` so that `file` is either left as it was or replaced whole: the
+// bytes go to a fresh temporary file in the same directory, which is renamed into place only
+// after every write, the sync and the close succeeded. False on any failure.
+bool writePhase2Table(const std::filesystem::path& file, const std::uint8_t* table);
+
+// Loads the table from `file`, or generates it and writes the file when `file` cannot be
+// opened. Writes the found or the generating message to `out` before doing the work.
+TableOutcome preparePhase2Table(const std::uint8_t* moves, std::uint8_t* table, std::ostream& out,
+                                const std::filesystem::path& file = kTableFileName);
+
+}  // namespace vintaro_core

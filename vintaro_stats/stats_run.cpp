@@ -1,0 +1,103 @@
+#include "vintaro_stats/stats_run.h"
+
+#include <array>
+#include <istream>
+#include <memory>
+#include <ostream>
+
+#include "core/phase2_table.h"
+#include "core/vintaro.h"
+
+namespace vintaro_stats {
+
+using vintaro_core::Scramble;
+
+// The integer part of 2^32 / 12: the width of each dial value's share of the outputs.
+constexpr std::uint32_t kShare = 357'913'941;
+
+Scramble drawScramble(std::mt19937& engine) {
+    Scramble scramble{};
+    for (int& dial : scramble) {
+        std::uint32_t q = 0;
+        do {
+            q = static_cast<std::uint32_t>(engine()) / kShare;
+        } while (q == 12);
+        dial = static_cast<int>(q);
+    }
+    return scramble;
+}
+
+int readAnswer(std::istream& in) {
+    int value = 0;
+    // On overflow the stream stores the nearest limit and fails; such an answer counts as 0.
+    if (!(in >> value)) value = 0;
+    return value;
+}
+
+namespace {
+
+void writeScramble(std::ostream& out, const Scramble& scramble) {
+    for (int dial : scramble) out << ' ' << dial;
+}
+
+}  // namespace
+
+int runStatistics(std::istream& in, std::ostream& out, std::ostream& err, std::uint32_t seed,
+                  const vintaro_core::MillisClock& clock, const std::filesystem::path& tableFile) {
+    using namespace vintaro_core;
+    std::mt19937 engine(seed);
+    out << "Vintaro (Statistics Version)\n";
+    const std::array<std::uint8_t, kPhase2MoveCount * kCoordCount> moves = kPhase2Moves;
+    const auto table = std::make_unique<std::uint8_t[]>(kTableSize);
+    if (preparePhase2Table(moves.data(), table.get(), out, tableFile) ==
+        TableOutcome::kFileError) {
+        out.flush();
+        err << kTableFileErrorMessage;
+        return 1;
+    }
+    out << "How many random solves?\n";
+    const int solveCount = readAnswer(in);
+    out << "How many moves to stop searching at? (Enter 0 for optimal solves.)\n";
+    const int stopAt = readAnswer(in);
+
+    std::array<int, 15> lengthCounts{};
+    Scramble easiest{};
+    Scramble hardest{};
+    int easiestLength = 14;
+    int hardestLength = 0;
+    const std::int64_t t0 = clock();
+    for (int i = 0; i < solveCount; ++i) {
+        const Scramble scramble = drawScramble(engine);
+        const int length = vintaro::solveScramble(scramble.data(), table.get(), stopAt);
+        ++lengthCounts[length];
+        if (i % 100 == 0) {
+            out << ' ' << i;
+            if (i % 1000 == 900) out << '\n';
+        }
+        if (length < easiestLength) {
+            easiest = scramble;
+            easiestLength = length;
+        }
+        if (length > hardestLength) {
+            hardest = scramble;
+            hardestLength = length;
+        }
+    }
+    const std::int64_t t1 = clock();
+
+    out << "\nTook " << static_cast<double>(t1 - t0) / 1000 << " seconds.\n";
+    double lengthSum = 0.0;
+    for (int k = 0; k < 15; ++k) {
+        out << k << '\t' << lengthCounts[k] << '\n';
+        lengthSum += k * lengthCounts[k];
+    }
+    out << "Average: " << lengthSum / static_cast<double>(solveCount) << '\n';
+    out << "Easiest scramble (" << easiestLength << " moves):\n";
+    writeScramble(out, easiest);
+    out << "\nHardest scramble (" << hardestLength << " moves):\n";
+    writeScramble(out, hardest);
+    out << '\n';
+    return 0;
+}
+
+}  // namespace vintaro_stats

@@ -1,0 +1,45 @@
+// What the tests share: a private temporary directory, the generated table, and running a
+// built program as a user would, through pipes in a directory of the test's choosing.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace vintaro_test {
+
+// A fresh directory, removed with everything in it when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const char* name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// The phase-2 table made by the production generator, once per process.
+const std::uint8_t* generatedTable();
+
+// Writes the generated table to `file` as raw bytes.
+void writeTableFile(const std::filesystem::path& file);
+
+std::string readFile(const std::filesystem::path& file);
+void writeFile(const std::filesystem::path& file, const std::string& bytes);
+
+// What a program printed and how it ended.
+struct ProgramRun {
+    std::string out;
+    std::string err;
+    int status = -1;
+};
+
+// Runs `exe` in `dir` with `input` on standard input.
+ProgramRun runProgram(const std::string& exe, const std::filesystem::path& dir,
+                      const std::string& input);
+
+}  // namespace vintaro_test

@@ -9,9 +9,9 @@
 
 namespace vintaro_cli {
 
-void reportSearch(std::ostream& out, const int* scramble, const std::uint8_t* table,
-                  const std::uint8_t* moves, const std::string* names) {
-    const vintaro_core::FullSearch search = vintaro_core::searchAll(scramble, table);
+void writeSearchReport(std::ostream& out, const vintaro_core::FullSearch& search,
+                       const int* scramble, const std::uint8_t* table, const std::uint8_t* moves,
+                       const std::string* names) {
     out << "Base solution is length " << search.baseLength << " (" << search.basePhase1 << '+'
         << search.baseLength - search.basePhase1 << ").\n";
     for (int i = 0; i < search.improvementCount; ++i) {
@@ -22,6 +22,11 @@ void reportSearch(std::ostream& out, const int* scramble, const std::uint8_t* ta
     out << "Checked " << search.examined << " solutions.\n";
     out << search.bestLength << " moves is optimal:\n";
     vintaro_core::printSolution(out, scramble, search.best.data(), table, moves, names);
+}
+
+void reportSearch(std::ostream& out, const int* scramble, const std::uint8_t* table,
+                  const std::uint8_t* moves, const std::string* names) {
+    writeSearchReport(out, vintaro_core::searchAll(scramble, table), scramble, table, moves, names);
 }
 
 }  // namespace vintaro_cli

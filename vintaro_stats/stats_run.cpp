@@ -12,21 +12,6 @@ namespace vintaro_stats {
 
 using vintaro_core::Scramble;
 
-// The integer part of 2^32 / 12: the width of each dial value's share of the outputs.
-constexpr std::uint32_t kShare = 357'913'941;
-
-Scramble drawScramble(std::mt19937& engine) {
-    Scramble scramble{};
-    for (int& dial : scramble) {
-        std::uint32_t q = 0;
-        do {
-            q = static_cast<std::uint32_t>(engine()) / kShare;
-        } while (q == 12);
-        dial = static_cast<int>(q);
-    }
-    return scramble;
-}
-
 int readAnswer(std::istream& in) {
     int value = 0;
     // On overflow the stream stores the nearest limit and fails; such an answer counts as 0.

@@ -1,0 +1,63 @@
+// The production search against the exhaustive walk on random scrambles: the same result for
+// every stop length, and the same interactive report, line for line and move for move.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <sstream>
+
+#include "core/printer.h"
+#include "core/search.h"
+#include "tests/oracle.h"
+#include "tests/support.h"
+#include "vintaro/interactive_search.h"
+
+namespace {
+
+using namespace vintaro_core;
+
+int scrambleCount() {
+    const char* n = std::getenv("VINTARO_DIFF_SCRAMBLES");
+    return n ? std::atoi(n) : 20;
+}
+
+std::string report(const FullSearch& search, const Scramble& s) {
+    static const auto names = makeMoveNames();
+    std::ostringstream out;
+    vintaro_cli::writeSearchReport(out, search, s.data(), vintaro_test::generatedTable(),
+                                   kPhase2Moves.data(), names.data());
+    return out.str();
+}
+
+void compare(const Scramble& s) {
+    const std::uint8_t* table = vintaro_test::generatedTable();
+    const vintaro_oracle::Walk walk = vintaro_oracle::exhaustiveWalk(s.data(), table);
+    const std::string row = ::testing::PrintToString(s);
+    ASSERT_EQ(report(walk.full, s), report(searchAll(s.data(), table), s)) << row;
+    for (int stopAt : {-1, 0, 7, 8, 9, 10, 11, 12, 13, 14, 15}) {
+        ASSERT_EQ(walk.resultFor(stopAt), searchWithStop(s.data(), table, stopAt))
+            << row << " stopAt " << stopAt;
+    }
+}
+
+TEST(Differential, UniformRandomScrambles) {
+    std::mt19937 engine(20261215);
+    for (int n = 0; n < scrambleCount(); ++n) {
+        Scramble s;
+        for (int& dial : s) dial = static_cast<int>(engine() % 12);
+        compare(s);
+    }
+}
+
+// Scrambles near solved: few dials off, where early stops and ties are most common.
+TEST(Differential, SparseScrambles) {
+    std::mt19937 engine(99);
+    for (int n = 0; n < scrambleCount() / 4; ++n) {
+        Scramble s{};
+        const int changed = 1 + static_cast<int>(engine() % 4);
+        for (int i = 0; i < changed; ++i) s[engine() % 14] = static_cast<int>(engine() % 12);
+        compare(s);
+    }
+}
+
+}  // namespace

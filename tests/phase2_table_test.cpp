@@ -1,0 +1,154 @@
+#include "core/phase2_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "tests/oracle.h"
+#include "tests/support.h"
+
+namespace {
+
+using namespace vintaro_core;
+using vintaro_test::generatedTable;
+using vintaro_test::readFile;
+using vintaro_test::TempDir;
+using vintaro_test::writeFile;
+
+std::string generatedBytes() {
+    return std::string(reinterpret_cast<const char*>(generatedTable()), kTableSize);
+}
+
+TEST(Phase2Generation, MatchesTheScanningBreadthFirstSearchByteForByte) {
+    std::vector<std::uint8_t> scanned(kTableSize);
+    vintaro_oracle::generateByScanning(kPhase2Moves.data(), scanned.data());
+    EXPECT_EQ(0, std::memcmp(scanned.data(), generatedTable(), kTableSize));
+}
+
+TEST(Phase2Generation, HasTheKnownDepthCounts) {
+    std::array<std::uint32_t, 256> counts{};
+    for (std::size_t i = 0; i < kTableSize; ++i) ++counts[generatedTable()[i]];
+    for (int depth = 0; depth <= kMaxDepth; ++depth) {
+        EXPECT_EQ(kDepthCounts[depth], counts[depth]) << "depth " << depth;
+    }
+    EXPECT_EQ(0u, counts[0xFF]);
+    EXPECT_TRUE(isValidPhase2Table(generatedTable()));
+}
+
+TEST(Phase2Generation, KnownEntries) {
+    const std::uint8_t* t = generatedTable();
+    EXPECT_EQ(0, t[0]);
+    EXPECT_EQ(3, t[phase2Index({0, 0, 0, 0, 0, 1})]);
+    EXPECT_EQ(3, t[kTableSize - 1]);
+    for (int m = 0; m < kPhase2MoveCount; ++m) {
+        for (int k = 1; k < 12; ++k) {
+            Coords c{};
+            for (int j = 0; j < kCoordCount; ++j) c[j] = k * kPhase2Moves[6 * m + j] % 12;
+            EXPECT_EQ(1, t[phase2Index(c)]) << "row " << m << " amount " << k;
+        }
+    }
+    std::size_t firstDeepest = 0;
+    while (t[firstDeepest] != 6) ++firstDeepest;
+    EXPECT_EQ(phase2Index({0, 0, 2, 2, 1, 3}), static_cast<int>(firstDeepest));
+}
+
+// Every tuple but zero has a move one step closer and none more than one step closer: what the
+// search and the printer's descent rely on.
+TEST(Phase2Generation, KeepsTheDistanceInvariant) {
+    const std::uint8_t* t = generatedTable();
+    for (std::size_t i = 1; i < kTableSize; i += 97) {
+        const Coords c = decodePhase2Index(static_cast<int>(i));
+        int lowest = 99;
+        for (int m = 0; m < kPhase2MoveCount; ++m) {
+            for (int k = 1; k < 12; ++k) {
+                Coords n{};
+                for (int j = 0; j < kCoordCount; ++j) n[j] = (c[j] + k * kPhase2Moves[6 * m + j]) % 12;
+                lowest = std::min<int>(lowest, t[phase2Index(n)]);
+            }
+        }
+        ASSERT_EQ(t[i] - 1, lowest) << "index " << i;
+    }
+}
+
+class TableFile : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::filesystem::path file = dir / "phase2.table";
+    std::unique_ptr<std::uint8_t[]> table = std::make_unique<std::uint8_t[]>(kTableSize);
+    std::ostringstream out;
+
+    TableOutcome prepare() { return preparePhase2Table(kPhase2Moves.data(), table.get(), out, file); }
+    std::string loaded() const {
+        return std::string(reinterpret_cast<const char*>(table.get()), kTableSize);
+    }
+};
+
+TEST_F(TableFile, MissingFileIsGeneratedAndWritten) {
+    EXPECT_EQ(TableOutcome::kGenerated, prepare());
+    EXPECT_EQ("Generating phase 2 pruning tables.\n", out.str());
+    EXPECT_EQ(generatedBytes(), loaded());
+    EXPECT_EQ(generatedBytes(), readFile(file));
+    EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(dir.path()),
+                               std::filesystem::directory_iterator()));
+}
+
+TEST_F(TableFile, WrittenFileIsFoundAndLoadedOnTheNextStart) {
+    ASSERT_EQ(TableOutcome::kGenerated, prepare());
+    out.str("");
+    std::fill_n(table.get(), kTableSize, 0xAA);
+    EXPECT_EQ(TableOutcome::kLoaded, prepare());
+    EXPECT_EQ("Phase 2 pruning tables found on file.\n", out.str());
+    EXPECT_EQ(generatedBytes(), loaded());
+}
+
+TEST_F(TableFile, LongerFileIsAcceptedAndOnlyItsTableUsed) {
+    writeFile(file, generatedBytes() + std::string(1000, '\x07'));
+    EXPECT_EQ(TableOutcome::kLoaded, prepare());
+    EXPECT_EQ("Phase 2 pruning tables found on file.\n", out.str());
+    EXPECT_EQ(generatedBytes(), loaded());
+}
+
+// Files that open but cannot be the table: each is reported, and left as it was.
+TEST_F(TableFile, DamagedFilesAreReportedAndLeftAlone) {
+    const std::string good = generatedBytes();
+    const std::size_t firstFour = good.find('\x04');
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    std::vector<Case> cases = {
+        {"empty", ""},
+        {"one byte short", good.substr(0, kTableSize - 1)},
+        {"half", good.substr(0, kTableSize / 2)},
+        {"0xFF entry", good},
+        {"a 4 changed to 5", good},
+        {"entry 0 not 0", good},
+        {"all zero", std::string(kTableSize, '\0')},
+    };
+    cases[3].bytes[12345] = '\xFF';
+    cases[4].bytes[firstFour] = '\x05';
+    cases[5].bytes[0] = '\x01';
+    for (const Case& c : cases) {
+        writeFile(file, c.bytes);
+        out.str("");
+        EXPECT_EQ(TableOutcome::kFileError, prepare()) << c.what;
+        EXPECT_EQ("Phase 2 pruning tables found on file.\n", out.str()) << c.what;
+        EXPECT_EQ(c.bytes, readFile(file)) << c.what;
+    }
+}
+
+TEST(TableFileWrite, UnwritableDirectoryIsAFileErrorAndLeavesNoFile) {
+    TempDir dir;
+    const auto file = dir / "missing-directory" / "phase2.table";
+    auto table = std::make_unique<std::uint8_t[]>(kTableSize);
+    std::ostringstream out;
+    EXPECT_EQ(TableOutcome::kFileError,
+              preparePhase2Table(kPhase2Moves.data(), table.get(), out, file));
+    EXPECT_EQ("Generating phase 2 pruning tables.\n", out.str());
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing-directory"));
+}
+
+}  // namespace

@@ -1,91 +1,255 @@
 #include "core/search.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <bit>
+#include <vector>
+
+// How the search avoids visiting 12^8 candidates while returning exactly what the candidate-
+// by-candidate walk returns.
+//
+// A candidate is a pair (u, d) of group indices, u = a0..a3 and d = a4..a7 in base 12, and the
+// walk's order is u-major. Its phase-2 coordinates split into a u share and a d share:
+//   q_j = c_j - uSum_j(u) + dSum_j(d) for j = 0..3,  q4 = c4 - uTotal(u),  q5 = c5 - dTotal(d),
+// and (dSum_0..3, dTotal) determines d, so a wanted tuple q names at most one d for a given u.
+//
+// The walk's events are the candidates it examines (phase-1 cost below the best length) whose
+// total is within a limit: they stop it or improve it. For each u in order the search finds the
+// smallest d of an event directly:
+//   - a d whose cost uses up the whole budget needs a phase-2 entry of 0, so the tuple must be
+//     all zeros, which names one d (and only when u's q4 is 0);
+//   - the few d that leave room for an entry of 1 or more come from a list grouped by cost;
+//     each is first held against a lower bound of the entry, the smallest entry over q5, known
+//     for the tuples within two moves of zero, and only the rare survivor reads the table.
+// Most u have a phase-1 cost too high for any d and are passed over by one comparison.
+// The number of examined candidates is a count, not a walk: per u it is how many d costs lie
+// below the best length of that moment, which a prefix count of the costs answers.
+//
+// The search relies on the table being the distance table of the phase-2 moves (as loading and
+// generating guarantee): the tuples within two moves of zero are derived from the moves.
 
 namespace vintaro_core {
 namespace {
 
-// A group index packs four amounts of one group: a0..a3 for u, a4..a7 for d, base 12.
-constexpr std::array<int, 4> unpackGroup(int index) {
-    return {index / 1728, index / 144 % 12, index / 12 % 12, index % 12};
-}
-
 // One more than the largest phase-1 cost of a group (eight amounts, each 0 or a move).
 constexpr int kCostLimit = 9;
 
-// Everything one search needs about its scramble, built once per call, on the stack.
-struct Context {
-    int basePhase1 = 0;
-    std::array<std::uint8_t, kCostSize> uCost{};
-    std::array<std::uint8_t, kCostSize> dCost{};
-    // The d indices grouped by ascending cost, each group ascending; the first
-    // dBelow[t] of them are exactly those whose cost is below t.
-    std::array<std::uint16_t, kCostSize> dByCost{};
-    std::array<int, kCostLimit + 1> dBelow{};
-    // Per-group shares of q0..q5, each already reduced: q_j = (uPart_j + dPart_j) mod 12 for
-    // j < 4, q4 = uPart_4, q5 = dPart_4. The scramble's coordinates sit in the d share.
-    std::array<std::array<std::uint8_t, 5>, kCostSize> uPart{};
-    std::array<std::array<std::uint8_t, 5>, kCostSize> dPart{};
+// Index of (x0..x3, x4) in base 12.
+constexpr int pack5(int x0, int x1, int x2, int x3, int x4) {
+    return (((x0 * 12 + x1) * 12 + x2) * 12 + x3) * 12 + x4;
+}
+
+inline int mod12(int x) { return x >= 12 ? x - 12 : x; }
+
+// What depends only on the amounts and the moves, never on a scramble: built once per process.
+struct AmountTables {
+    // Per u: (a0+a1+a2, a0+a1+a3, a0+a2+a3, a1+a2+a3) and a0+a1+a2+a3, mod 12.
+    std::array<std::array<std::uint8_t, 4>, kCostSize> uSum{};
+    std::array<std::uint8_t, kCostSize> uTotal{};
+    // Per d: (a4+a5+a7, a4+a5+a6, a5+a6+a7, a4+a6+a7) and a4+a5+a6+a7, mod 12.
+    std::array<std::array<std::uint8_t, 4>, kCostSize> dSum{};
+    std::array<std::uint8_t, kCostSize> dTotal{};
+    // The d with the given pack5(dSum, dTotal), or -1 where there is none.
+    std::vector<std::int16_t> dOfShares = std::vector<std::int16_t>(248'832, -1);
+    // Two bits at pack5(q4, q0, q1, q2, q3): the smallest phase-2 entry over the twelve q5,
+    // where it is at most 2; otherwise 3. Packed so that the whole table stays in cache.
+    std::vector<std::uint8_t> nearFloor = std::vector<std::uint8_t>(248'832 / 4, 0xFF);
+
+    int floorAt(int index) const { return nearFloor[index >> 2] >> (2 * (index & 3)) & 3; }
 };
 
-void buildContext(const int* s, Context& ctx) {
-    const Coords c = scrambleCoords(s);
-    ctx.basePhase1 = basePhase1Count(s);
-    int index = 0;
-    for (int i = 0; i < 12; ++i) {
-        for (int j = 0; j < 12; ++j) {
-            for (int k = 0; k < 12; ++k) {
-                for (int l = 0; l < 12; ++l, ++index) {
-                    const int own = (i != 0) + (j != 0) + (k != 0) + (l != 0);
-                    ctx.uCost[index] = static_cast<std::uint8_t>(
-                        own + ((s[4] - s[1] + k + l + 12) % 12 != 0) +
-                        ((s[4] - s[3] + j + l + 12) % 12 != 0) +
-                        ((s[4] - s[5] + i + k + 12) % 12 != 0) +
-                        ((s[4] - s[7] + i + j + 12) % 12 != 0));
-                    ctx.dCost[index] = static_cast<std::uint8_t>(
-                        own + ((s[11] - s[9] + k + l + 12) % 12 != 0) +
-                        ((s[11] - s[10] + j + l + 12) % 12 != 0) +
-                        ((s[11] - s[12] + i + k + 12) % 12 != 0) +
-                        ((s[11] - s[13] + i + j + 12) % 12 != 0));
-                    ctx.uPart[index] = {
-                        static_cast<std::uint8_t>((36 - i - j - k) % 12),
-                        static_cast<std::uint8_t>((36 - i - j - l) % 12),
-                        static_cast<std::uint8_t>((36 - i - k - l) % 12),
-                        static_cast<std::uint8_t>((36 - j - k - l) % 12),
-                        static_cast<std::uint8_t>((c[4] + 48 - i - j - k - l) % 12)};
-                    ctx.dPart[index] = {static_cast<std::uint8_t>((c[0] + i + j + l) % 12),
-                                        static_cast<std::uint8_t>((c[1] + i + j + k) % 12),
-                                        static_cast<std::uint8_t>((c[2] + j + k + l) % 12),
-                                        static_cast<std::uint8_t>((c[3] + i + k + l) % 12),
-                                        static_cast<std::uint8_t>((c[5] + 48 - i - j - k - l) % 12)};
-                }
+AmountTables buildAmountTables() {
+    AmountTables t;
+    for (int index = 0; index < kCostSize; ++index) {
+        const int i = index / 1728, j = index / 144 % 12, k = index / 12 % 12, l = index % 12;
+        t.uSum[index] = {static_cast<std::uint8_t>((i + j + k) % 12),
+                         static_cast<std::uint8_t>((i + j + l) % 12),
+                         static_cast<std::uint8_t>((i + k + l) % 12),
+                         static_cast<std::uint8_t>((j + k + l) % 12)};
+        t.uTotal[index] = static_cast<std::uint8_t>((i + j + k + l) % 12);
+        t.dSum[index] = {static_cast<std::uint8_t>((i + j + l) % 12),
+                         static_cast<std::uint8_t>((i + j + k) % 12),
+                         static_cast<std::uint8_t>((j + k + l) % 12),
+                         static_cast<std::uint8_t>((i + k + l) % 12)};
+        t.dTotal[index] = t.uTotal[index];
+        const auto& s = t.dSum[index];
+        t.dOfShares[pack5(s[0], s[1], s[2], s[3], t.dTotal[index])] =
+            static_cast<std::int16_t>(index);
+    }
+    // Every tuple within two moves of zero is a sum of at most two single moves (of different
+    // rows, since two moves of one row merge); its distance is the fewest moves that sum to it.
+    std::vector<Coords> single;
+    for (int m = 0; m < kPhase2MoveCount; ++m) {
+        for (int k = 1; k < kModulus; ++k) {
+            Coords q{};
+            for (int j = 0; j < kCoordCount; ++j) q[j] = k * kPhase2Moves[m * kCoordCount + j] % 12;
+            single.push_back(q);
+        }
+    }
+    const auto note = [&](const Coords& q, std::uint8_t distance) {
+        const int index = pack5(q[4], q[0], q[1], q[2], q[3]);
+        if (distance < t.floorAt(index)) {
+            std::uint8_t& bits = t.nearFloor[index >> 2];
+            bits = static_cast<std::uint8_t>((bits & ~(3 << 2 * (index & 3))) |
+                                             distance << 2 * (index & 3));
+        }
+    };
+    note(Coords{}, 0);
+    for (const Coords& a : single) note(a, 1);
+    for (std::size_t x = 0; x < single.size(); ++x) {
+        for (std::size_t y = (x / 11 + 1) * 11; y < single.size(); ++y) {  // another row
+            Coords q{};
+            for (int j = 0; j < kCoordCount; ++j) q[j] = (single[x][j] + single[y][j]) % 12;
+            note(q, 2);
+        }
+    }
+    return t;
+}
+
+const AmountTables& amountTables() {
+    static const AmountTables tables = buildAmountTables();
+    return tables;
+}
+
+// Byte scans over a cost table, 16 costs per step (SSE2, part of every x86-64 processor).
+// Cost tables carry 16 bytes of slack so that the last step may read past the last cost.
+constexpr int kCostSlack = 16;
+using CostTable = std::array<std::uint8_t, kCostSize + kCostSlack>;
+
+// Bit i set where costs[i] == value, for the 16 costs from `costs`.
+inline unsigned equalMask(const std::uint8_t* costs, int value) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(costs));
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(value)))));
+}
+
+// Bit i set where costs[i] <= cap (0 <= cap < 255), for the 16 costs from `costs`.
+inline unsigned atMostMask(const std::uint8_t* costs, int cap) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(costs));
+    const __m128i capped = _mm_min_epu8(v, _mm_set1_epi8(static_cast<char>(cap)));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, capped)));
+}
+
+// The first index at or after `from` whose cost is at most `cap`, or kCostSize.
+int nextAtMost(const CostTable& costs, int from, int cap) {
+    while (from < kCostSize) {
+        const unsigned mask = atMostMask(&costs[from], cap);
+        if (mask != 0) return std::min(from + std::countr_zero(mask), kCostSize);
+        from += 16;
+    }
+    return kCostSize;
+}
+
+// A listed d with what the inner loop reads of it, side by side.
+struct ListedD {
+    std::uint16_t d;
+    std::uint8_t cost;
+    std::uint8_t q5;                  // c5 - dTotal(d), mod 12
+    std::array<std::uint8_t, 4> sum;  // dSum(d)
+};
+
+// Everything one search needs about its scramble, built once per call, on the stack.
+struct Context {
+    Coords c{};
+    int basePhase1 = 0;
+    int baseLength = 0;
+    int dMin = 0;  // the smallest d cost
+    CostTable uCost;
+    CostTable dCost;
+    // dBelow[t]: how many d cost less than t.
+    std::array<int, kCostLimit + 1> dBelow{};
+    // The d of cost at most listedCap, grouped by ascending cost, each group ascending: the
+    // first dBelow[t] of them are those costing less than t. Filled a cost at a time on demand,
+    // since most searches never need the numerous costly ones.
+    int listedCap = -1;
+    std::array<ListedD, kCostSize> listed;
+
+    // The number of d costing at most x, making sure the list holds them.
+    int listUpTo(int x) {
+        x = std::min(x, kCostLimit - 1);
+        while (listedCap < x) listCost(++listedCap);
+        return x < 0 ? 0 : dBelow[x + 1];
+    }
+
+    void listCost(int cost) {
+        const AmountTables& at = amountTables();
+        int next = dBelow[cost];
+        for (int base = 0; base < kCostSize; base += 16) {
+            for (unsigned mask = equalMask(&dCost[base], cost); mask != 0; mask &= mask - 1) {
+                const int d = base + std::countr_zero(mask);
+                if (d >= kCostSize) break;
+                listed[next++] = {static_cast<std::uint16_t>(d), static_cast<std::uint8_t>(cost),
+                                  static_cast<std::uint8_t>(mod12(c[5] + 12 - at.dTotal[d])),
+                                  at.dSum[d]};
             }
         }
     }
-    std::array<int, kCostLimit + 1> start{};
-    for (int d = 0; d < kCostSize; ++d) ++start[ctx.dCost[d] + 1];
-    for (int t = 1; t <= kCostLimit; ++t) start[t] += start[t - 1];
-    ctx.dBelow = start;
-    for (int d = 0; d < kCostSize; ++d) {
-        ctx.dByCost[start[ctx.dCost[d]]++] = static_cast<std::uint16_t>(d);
+};
+
+// Fills one group's cost table: for amounts (i, j, k, l), the number of non-zero values among
+// i, j, k, l and the four derived slot amounts (x[0] + k + l, x[1] + j + l, x[2] + i + k,
+// x[3] + i + j) mod 12. Built a row of twelve l values at a time with 16-byte vectors; each
+// row's 4 extra bytes are overwritten by the next row, or land in the slack.
+void fillCosts(const std::array<int, 4>& x, CostTable& cost) {
+    // nonZero[y] lane l = (y + l) mod 12 != 0, for y up to 22; lanes 12..15 unused.
+    __m128i nonZero[23];
+    for (int y = 0; y < 23; ++y) {
+        alignas(16) std::array<std::uint8_t, 16> lanes{};
+        for (int l = 0; l < 12; ++l) lanes[l] = (y + l) % 12 != 0;
+        nonZero[y] = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes.data()));
+    }
+    std::uint8_t* row = cost.data();
+    for (int i = 0; i < 12; ++i) {
+        for (int j = 0; j < 12; ++j) {
+            const int ij = (i != 0) + (j != 0) + ((x[3] + i + j) % 12 != 0);
+            const __m128i jl = _mm_add_epi8(nonZero[0], nonZero[x[1] + j]);
+            for (int k = 0; k < 12; ++k, row += 12) {
+                const int fixed = ij + (k != 0) + ((x[2] + i + k) % 12 != 0);
+                const __m128i sum = _mm_add_epi8(_mm_add_epi8(jl, nonZero[x[0] + k]),
+                                                 _mm_set1_epi8(static_cast<char>(fixed)));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(row), sum);
+            }
+        }
     }
 }
 
-int phase2Entry(const Context& ctx, const std::uint8_t* table, int u, int d) {
-    const auto& up = ctx.uPart[u];
-    const auto& dp = ctx.dPart[d];
-    const int index = (up[0] + dp[0]) % 12 * kPlace[0] + (up[1] + dp[1]) % 12 * kPlace[1] +
-                      (up[2] + dp[2]) % 12 * kPlace[2] + (up[3] + dp[3]) % 12 * kPlace[3] +
-                      up[4] * kPlace[4] + dp[4];
-    return table[index];
+void buildContext(const int* s, const std::uint8_t* table, Context& ctx) {
+    ctx.c = scrambleCoords(s);
+    ctx.basePhase1 = basePhase1Count(s);
+    ctx.baseLength = ctx.basePhase1 + table[phase2Index(ctx.c)];
+    fillCosts({(s[4] - s[1] + 12) % 12, (s[4] - s[3] + 12) % 12, (s[4] - s[5] + 12) % 12,
+               (s[4] - s[7] + 12) % 12},
+              ctx.uCost);
+    fillCosts({(s[11] - s[9] + 12) % 12, (s[11] - s[10] + 12) % 12, (s[11] - s[12] + 12) % 12,
+               (s[11] - s[13] + 12) % 12},
+              ctx.dCost);
+    // Counts per cost from byte compares, summed in byte lanes (flushed before they can wrap);
+    // a plain histogram pass would have its increments of one counter wait on each other.
+    std::array<int, kCostLimit> perCost{};
+    for (int cost = 0; cost < kCostLimit; ++cost) {
+        const __m128i value = _mm_set1_epi8(static_cast<char>(cost));
+        __m128i lanes = _mm_setzero_si128();
+        for (int base = 0, steps = 0; base < kCostSize; base += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&ctx.dCost[base]));
+            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(v, value));
+            if (++steps == 255 || base + 16 >= kCostSize) {
+                const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+                perCost[cost] += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+                lanes = _mm_setzero_si128();
+                steps = 0;
+            }
+        }
+    }
+    ctx.dBelow[0] = 0;
+    for (int t = 1; t <= kCostLimit; ++t) ctx.dBelow[t] = ctx.dBelow[t - 1] + perCost[t - 1];
+    ctx.dMin = 0;
+    while (ctx.dBelow[ctx.dMin + 1] == 0) ++ctx.dMin;
+    ctx.listedCap = -1;
 }
 
-// Candidates with d index at least `from` in group u whose phase-1 cost is below `best`.
-std::uint32_t countExamined(const Context& ctx, int u, int from, int to, int best) {
-    const int below = best - ctx.uCost[u];
-    std::uint32_t count = 0;
-    for (int d = from; d < to; ++d) count += ctx.dCost[d] < below;
-    return count;
+Amounts amountsOf(int u, int d) {
+    return {u / 1728, u / 144 % 12, u / 12 % 12, u % 12, d / 1728, d / 144 % 12, d / 12 % 12, d % 12};
 }
 
 struct Event {
@@ -97,76 +261,123 @@ struct Event {
 };
 
 // Finds the first candidate at or after (u0, d0) in candidate order whose phase-1 cost is below
-// `best` and whose total is at most `limit`, and adds to `examined` the candidates from (u0, d0)
-// up to and including it (or to the end) whose phase-1 cost is below `best`.
-Event findEvent(const Context& ctx, const std::uint8_t* table, int u0, int d0, int best,
-                int limit, std::uint32_t& examined) {
-    for (int u = u0; u < kCostSize; ++u) {
-        const int below = std::min(best - ctx.uCost[u], kCostLimit);
-        if (below <= 0) continue;
+// `best` and whose total is at most `limit` (limit >= best - 1).
+Event findEvent(Context& ctx, const std::uint8_t* table, int u0, int d0, int best, int limit) {
+    const AmountTables& at = amountTables();
+    const Coords& c = ctx.c;
+    // A u needs some d with cost below best - uCost; no d costs less than dMin.
+    const int uCostCap = best - 1 - ctx.dMin;
+    if (uCostCap < 0) return {};
+    for (int u = nextAtMost(ctx.uCost, u0, uCostCap); u < kCostSize;
+         u = nextAtMost(ctx.uCost, u + 1, uCostCap)) {
+        const int uCost = ctx.uCost[u];
         const int from = u == u0 ? d0 : 0;
-        const int budget = limit - ctx.uCost[u];
+        // An event of this u has a d cost of at most dCap and a total of at most limit.
+        const int dCap = best - 1 - uCost;
+        const int budget = limit - uCost;
+        // u's share of the coordinates: q_j = cu_j + dSum_j(d) mod 12, q4 fixed.
+        const auto& us = at.uSum[u];
+        const int cu0 = mod12(c[0] + 12 - us[0]);
+        const int cu1 = mod12(c[1] + 12 - us[1]);
+        const int cu2 = mod12(c[2] + 12 - us[2]);
+        const int cu3 = mod12(c[3] + 12 - us[3]);
+        const int q4 = mod12(c[4] + 12 - at.uTotal[u]);
         int hit = kCostSize;
-        for (int n = 0; n < ctx.dBelow[below]; ++n) {
-            const int d = ctx.dByCost[n];
-            if (d < from || d >= hit) continue;
-            if (ctx.dCost[d] + phase2Entry(ctx, table, u, d) <= budget) hit = d;
+        // Entry 0: only the all-zero tuple, reached by the d with dSum_j = -cu_j, dTotal = c5.
+        if (q4 == 0) {
+            const int d = at.dOfShares[pack5(mod12(12 - cu0), mod12(12 - cu1), mod12(12 - cu2),
+                                             mod12(12 - cu3), c[5])];
+            if (d >= from && ctx.dCost[d] <= std::min(dCap, budget)) hit = d;
+        }
+        // Entry 1 or more: the listed d that leave room for it.
+        const int count = ctx.listUpTo(std::min(dCap, budget - 1));
+        const int floorBase = pack5(q4, 0, 0, 0, 0);
+        const int qFixed = q4 * kPlace[4];
+        for (int n = 0; n < count; ++n) {
+            const ListedD& e = ctx.listed[n];
+            if (e.d < from || e.d >= hit) continue;
+            const int room = budget - e.cost;
+            const int q0 = mod12(cu0 + e.sum[0]);
+            const int q1 = mod12(cu1 + e.sum[1]);
+            const int q2 = mod12(cu2 + e.sum[2]);
+            const int q3 = mod12(cu3 + e.sum[3]);
+            // The floor settles most candidates without a read of the large table.
+            if (at.floorAt(floorBase + ((q0 * 12 + q1) * 12 + q2) * 12 + q3) > room) continue;
+            const int index =
+                q0 * kPlace[0] + q1 * kPlace[1] + q2 * kPlace[2] + q3 * kPlace[3] + qFixed + e.q5;
+            if (table[index] <= room) hit = e.d;
         }
         if (hit < kCostSize) {
-            examined += countExamined(ctx, u, from, hit + 1, best);
-            const int phase1 = ctx.uCost[u] + ctx.dCost[hit];
-            return {true, u, hit, phase1, phase1 + phase2Entry(ctx, table, u, hit)};
+            const int phase1 = uCost + ctx.dCost[hit];
+            const Amounts a = amountsOf(u, hit);
+            return {true, u, hit, phase1, phase1 + table[phase2Index(afterPhase1(c, a.data()))]};
         }
-        examined += from == 0 ? static_cast<std::uint32_t>(ctx.dBelow[below])
-                              : countExamined(ctx, u, from, kCostSize, best);
     }
     return {};
 }
 
-Amounts amountsOf(int u, int d) {
-    const auto a = unpackGroup(u);
-    const auto b = unpackGroup(d);
-    return {a[0], a[1], a[2], a[3], b[0], b[1], b[2], b[3]};
+// Examined candidates of group u with d in [from, to): those with a phase-1 cost below best.
+std::uint32_t examinedIn(const Context& ctx, int u, int from, int to, int best) {
+    const int below = best - ctx.uCost[u];
+    if (from == 0 && to == kCostSize) {
+        return static_cast<std::uint32_t>(ctx.dBelow[std::clamp(below, 0, kCostLimit)]);
+    }
+    std::uint32_t count = 0;
+    for (int d = from; d < to; ++d) count += ctx.dCost[d] < below;
+    return count;
 }
 
-int baseLength(const Context& ctx, const int* scramble, const std::uint8_t* table) {
-    return ctx.basePhase1 + table[phase2Index(scrambleCoords(scramble))];
-}
 
 }  // namespace
 
 FullSearch searchAll(const int* scramble, const std::uint8_t* table) {
     Context ctx;
-    buildContext(scramble, ctx);
+    buildContext(scramble, table, ctx);
     FullSearch result;
     result.basePhase1 = ctx.basePhase1;
-    result.baseLength = baseLength(ctx, scramble, table);
-    int best = result.baseLength;
+    result.baseLength = ctx.baseLength;
+    int best = ctx.baseLength;
+    // Each improvement position (u, d); the count below splits the walk at them.
+    std::array<std::pair<int, int>, 15> at{};
     int u = 0;
     int d = 0;
     for (;;) {
-        const Event e = findEvent(ctx, table, u, d, best, best - 1, result.examined);
+        const Event e = findEvent(ctx, table, u, d, best, best - 1);
         if (!e.found) break;
         best = e.total;
         result.best = amountsOf(e.u, e.d);
+        at[result.improvementCount] = {e.u, e.d};
         result.improvements[result.improvementCount++] = {e.total, e.phase1, result.best};
         u = e.u;
         d = e.d + 1;
     }
     result.bestLength = best;
+
+    // The examined count: each stretch between improvements is walked with the best length of
+    // its start; the improving candidate itself is examined under the old length.
+    best = ctx.baseLength;
+    int next = 0;
+    for (u = 0; u < kCostSize; ++u) {
+        int from = 0;
+        while (next < result.improvementCount && at[next].first == u) {
+            result.examined += examinedIn(ctx, u, from, at[next].second + 1, best);
+            from = at[next].second + 1;
+            best = result.improvements[next++].total;
+        }
+        result.examined += examinedIn(ctx, u, from, kCostSize, best);
+    }
     return result;
 }
 
 int searchWithStop(const int* scramble, const std::uint8_t* table, int stopAt) {
     Context ctx;
-    buildContext(scramble, ctx);
-    int best = baseLength(ctx, scramble, table);
-    std::uint32_t examined = 0;
+    buildContext(scramble, table, ctx);
+    int best = ctx.baseLength;
     int u = 0;
     int d = 0;
     for (;;) {
         // Past this limit a candidate neither stops the search nor improves it.
-        const Event e = findEvent(ctx, table, u, d, best, std::max(best - 1, stopAt), examined);
+        const Event e = findEvent(ctx, table, u, d, best, std::max(best - 1, stopAt));
         if (!e.found) return best;
         if (e.total <= stopAt) return e.total;
         best = e.total;

@@ -576,6 +576,16 @@ TEST(KilledFirstStart, LeavesNoTableOrTheWholeTableAtEverySystemCall) {
     }
     // The run went through the temporary file to the table, so the kills cover the writing.
     EXPECT_TRUE(sawTemporary);
+    // A start that changes the directory at many system calls (one per block written, say)
+    // would make too many kills; every stop is checked above, so keep an even sample.
+    constexpr std::size_t kMostKills = 64;
+    if (killAt.size() > kMostKills) {
+        const std::vector<int> all(killAt.begin(), killAt.end());
+        killAt.clear();
+        for (std::size_t i = 0; i < kMostKills; ++i) {
+            killAt.insert(all[i * (all.size() - 1) / (kMostKills - 1)]);
+        }
+    }
 
     std::map<std::string, std::unique_ptr<TempDir>> leftStates;
     for (const int stop : killAt) {

@@ -1,5 +1,6 @@
 #include "core/phase2_table.h"
 
+#include <emmintrin.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,58 +25,79 @@ constexpr std::uint8_t kUnreached = 0x40;
 // that a block is one vector register.
 constexpr int kBlockCount = 248'832;
 constexpr int kBlockWidth = 16;
-using Blocks = std::vector<std::uint8_t>;
+struct alignas(kBlockWidth) Block {
+    std::array<std::uint8_t, kBlockWidth> lane;
+};
+using Blocks = std::vector<Block>;
+
+inline __m128i* vectorAt(Blocks& blocks, int block) {
+    return reinterpret_cast<__m128i*>(&blocks[block]);
+}
 
 // One row of moves in the block layout: `step` turns the five outer coordinates, the inner one
 // stays. Moves of one row commute and two of them merge into one, so the distance using rows
 // up to this one is, for each tuple, the smaller of its old distance and one more than the
 // smallest old distance on its 12-tuple cycle under the row. The cycle's minimum is taken
 // block-wise, 12 inner tuples at once.
+//
+// Every row turns the last outer coordinate by one unit (the pivot), so each cycle passes once
+// through pivot 0 and is walked from there. The 12 block indices of a cycle are sums of one
+// precomputed 12-entry row per outer coordinate, which keeps divisions out of the loop.
 void relaxRow(Blocks& blocks, const std::array<int, 5>& step) {
     static constexpr std::array<int, 5> kOuterPlace = {20'736, 1'728, 144, 12, 1};
-    const int pivot = static_cast<int>(std::find_if(step.begin(), step.end(),
-                                                    [](int s) { return s != 0; }) -
-                                       step.begin());
-    assert(pivot < 5);
-    // Each cycle passes exactly once through pivot coordinate 0: those tuples represent them.
-    std::array<int, 12> cycle{};
-    for (int rep = 0; rep < kCostSize; ++rep) {
-        std::array<int, 5> outer{};
-        for (int j = 4, r = rep; j >= 0; --j) {
-            if (j == pivot) continue;
-            outer[j] = r % kModulus;
-            r /= kModulus;
+    assert(step[4] == 1 || step[4] == 11);
+    // along[j][o][k]: the index share of outer coordinate j, at o on the cycle's start, k steps on.
+    std::array<std::array<std::array<int, 12>, 12>, 5> along{};
+    for (int j = 0; j < 5; ++j) {
+        for (int o = 0; o < 12; ++o) {
+            for (int k = 0; k < 12; ++k) {
+                along[j][o][k] = (o + k * step[j]) % kModulus * kOuterPlace[j];
+            }
         }
-        std::uint8_t low[kBlockWidth];
-        std::fill(std::begin(low), std::end(low), kUnreached);
-        for (int k = 0; k < kModulus; ++k) {
-            int block = 0;
-            for (int j = 0; j < 5; ++j) block += outer[j] * kOuterPlace[j];
-            cycle[k] = block * kBlockWidth;
-            const std::uint8_t* b = &blocks[cycle[k]];
-            for (int x = 0; x < kBlockWidth; ++x) low[x] = std::min(low[x], b[x]);
-            for (int j = 0; j < 5; ++j) outer[j] = (outer[j] + step[j]) % kModulus;
-        }
-        for (int x = 0; x < kBlockWidth; ++x) low[x] = static_cast<std::uint8_t>(low[x] + 1);
-        for (int k = 0; k < kModulus; ++k) {
-            std::uint8_t* b = &blocks[cycle[k]];
-            for (int x = 0; x < kBlockWidth; ++x) b[x] = std::min(b[x], low[x]);
+    }
+    std::array<int, 12> at0{}, at1{}, at2{}, cycle{};
+    for (int o0 = 0; o0 < 12; ++o0) {
+        for (int k = 0; k < 12; ++k) at0[k] = along[0][o0][k] + along[4][0][k];
+        for (int o1 = 0; o1 < 12; ++o1) {
+            for (int k = 0; k < 12; ++k) at1[k] = at0[k] + along[1][o1][k];
+            for (int o2 = 0; o2 < 12; ++o2) {
+                for (int k = 0; k < 12; ++k) at2[k] = at1[k] + along[2][o2][k];
+                for (int o3 = 0; o3 < 12; ++o3) {
+                    for (int k = 0; k < 12; ++k) cycle[k] = at2[k] + along[3][o3][k];
+                    const auto block = [&](int k) { return vectorAt(blocks, cycle[k]); };
+                    __m128i low = _mm_load_si128(block(0));
+                    for (int k = 1; k < kModulus; ++k)
+                        low = _mm_min_epu8(low, _mm_load_si128(block(k)));
+                    low = _mm_add_epi8(low, _mm_set1_epi8(1));
+                    for (int k = 0; k < kModulus; ++k) {
+                        _mm_store_si128(block(k), _mm_min_epu8(_mm_load_si128(block(k)), low));
+                    }
+                }
+            }
         }
     }
 }
 
-// Swaps the roles of c4 and c5: block (c0..c3, c4) byte c5 <-> block (c0..c3, c5) byte c4.
-Blocks swapInner(const Blocks& from) {
-    Blocks to(from.size(), kUnreached);
+// Swaps the roles of c4 and c5 in place: block (c0..c3, c4) byte c5 <-> block (c0..c3, c5)
+// byte c4. The 12 blocks of one (c0..c3) form a 12 x 12 byte matrix, transposed as a 16 x 16
+// one: four rounds of interleaving rows i and i + 8 transpose it. The 4 extra rows are zeros
+// and the 4 extra columns (padding lanes) end up in rows that are dropped.
+void swapInner(Blocks& blocks) {
     for (int head = 0; head < kCostSize; ++head) {
-        for (int x = 0; x < kModulus; ++x) {
-            for (int y = 0; y < kModulus; ++y) {
-                to[(head * kModulus + y) * kBlockWidth + x] =
-                    from[(head * kModulus + x) * kBlockWidth + y];
+        __m128i rows[16];
+        __m128i* first = vectorAt(blocks, head * kModulus);
+        for (int i = 0; i < 16; ++i)
+            rows[i] = i < kModulus ? _mm_load_si128(first + i) : _mm_setzero_si128();
+        for (int round = 0; round < 4; ++round) {
+            __m128i next[16];
+            for (int i = 0; i < 8; ++i) {
+                next[2 * i] = _mm_unpacklo_epi8(rows[i], rows[i + 8]);
+                next[2 * i + 1] = _mm_unpackhi_epi8(rows[i], rows[i + 8]);
             }
+            std::copy_n(next, 16, rows);
         }
+        for (int i = 0; i < kModulus; ++i) _mm_store_si128(first + i, rows[i]);
     }
-    return to;
 }
 
 }  // namespace
@@ -83,20 +105,22 @@ Blocks swapInner(const Blocks& from) {
 void generatePhase2Table(const std::uint8_t* moves, std::uint8_t* table) {
     // Rows that leave c4 alone are relaxed with c4 as the inner coordinate, the others (which
     // leave c5 alone) with c5 inner. Rows commute, so their order does not matter.
-    Blocks blocks(static_cast<std::size_t>(kBlockCount) * kBlockWidth, kUnreached);
-    blocks[0] = 0;
+    Block unreached;
+    unreached.lane.fill(kUnreached);
+    Blocks blocks(kBlockCount, unreached);
+    blocks[0].lane[0] = 0;
     for (int m = 0; m < kPhase2MoveCount; ++m) {
         const std::uint8_t* v = moves + m * kCoordCount;
         if (v[4] == 0) relaxRow(blocks, {v[0], v[1], v[2], v[3], v[5]});
     }
-    blocks = swapInner(blocks);
+    swapInner(blocks);
     for (int m = 0; m < kPhase2MoveCount; ++m) {
         const std::uint8_t* v = moves + m * kCoordCount;
         assert(v[4] == 0 || v[5] == 0);
         if (v[4] != 0) relaxRow(blocks, {v[0], v[1], v[2], v[3], v[4]});
     }
     for (int block = 0; block < kBlockCount; ++block) {
-        std::copy_n(&blocks[block * kBlockWidth], kModulus, table + block * kModulus);
+        std::copy_n(blocks[block].lane.begin(), kModulus, table + block * kModulus);
     }
 }
 

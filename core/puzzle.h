@@ -42,7 +42,7 @@ inline constexpr std::array<std::uint32_t, kMaxDepth + 1> kDepthCounts = {
 
 // Phase-2 move rows m0..m13: how far one unit of the move turns each coordinate (11 is -1).
 inline constexpr int kPhase2MoveCount = 14;
-inline constexpr std::array<std::uint8_t, kPhase2MoveCount * kCoordCount> kPhase2Moves = {
+inline constexpr std::array<std::uint8_t, kPhase2MoveCount* kCoordCount> kPhase2Moves = {
     1, 1, 1, 1, 1, 0,   // m0
     1, 1, 1, 0, 1, 0,   // m1
     1, 1, 0, 1, 1, 0,   // m2
@@ -99,8 +99,8 @@ constexpr Coords afterPhase1(const Coords& c, const int* a) {
 
 // Number of dials of each group that differ from the group's reference dial (d4, d11).
 constexpr int basePhase1Count(const int* d) {
-    return (d[1] != d[4]) + (d[3] != d[4]) + (d[5] != d[4]) + (d[7] != d[4]) +
-           (d[9] != d[11]) + (d[10] != d[11]) + (d[12] != d[11]) + (d[13] != d[11]);
+    return (d[1] != d[4]) + (d[3] != d[4]) + (d[5] != d[4]) + (d[7] != d[4]) + (d[9] != d[11]) +
+           (d[10] != d[11]) + (d[12] != d[11]) + (d[13] != d[11]);
 }
 
 }  // namespace vintaro_core

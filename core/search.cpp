@@ -40,7 +40,9 @@ constexpr int pack5(int x0, int x1, int x2, int x3, int x4) {
     return (((x0 * 12 + x1) * 12 + x2) * 12 + x3) * 12 + x4;
 }
 
-inline int mod12(int x) { return x >= 12 ? x - 12 : x; }
+inline int mod12(int x) {
+    return x >= 12 ? x - 12 : x;
+}
 
 // What depends only on the amounts and the moves, never on a scramble: built once per process.
 struct AmountTables {
@@ -141,6 +143,35 @@ int nextAtMost(const CostTable& costs, int from, int cap) {
     return kCostSize;
 }
 
+// How many indices in [from, to) have a cost of at most `cap`. Compare results are summed in
+// byte lanes, flushed before they can wrap.
+int countAtMost(const CostTable& costs, int from, int to, int cap) {
+    if (cap < 0 || from >= to) return 0;
+    if (cap >= kCostLimit) return to - from;
+    const __m128i capped = _mm_set1_epi8(static_cast<char>(cap));
+    int count = 0;
+    __m128i lanes = _mm_setzero_si128();
+    const auto flush = [&] {
+        const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+        count += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+        lanes = _mm_setzero_si128();
+    };
+    for (int steps = 0; from + 16 <= to; from += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&costs[from]));
+        lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(v, _mm_min_epu8(v, capped)));
+        if (++steps == 255) {
+            flush();
+            steps = 0;
+        }
+    }
+    flush();
+    for (unsigned mask = atMostMask(&costs[from], cap) & ((1u << (to - from)) - 1); mask != 0;
+         mask &= mask - 1) {
+        ++count;
+    }
+    return count;
+}
+
 // A listed d with what the inner loop reads of it, side by side.
 struct ListedD {
     std::uint16_t d;
@@ -224,32 +255,17 @@ void buildContext(const int* s, const std::uint8_t* table, Context& ctx) {
     fillCosts({(s[11] - s[9] + 12) % 12, (s[11] - s[10] + 12) % 12, (s[11] - s[12] + 12) % 12,
                (s[11] - s[13] + 12) % 12},
               ctx.dCost);
-    // Counts per cost from byte compares, summed in byte lanes (flushed before they can wrap);
-    // a plain histogram pass would have its increments of one counter wait on each other.
-    std::array<int, kCostLimit> perCost{};
-    for (int cost = 0; cost < kCostLimit; ++cost) {
-        const __m128i value = _mm_set1_epi8(static_cast<char>(cost));
-        __m128i lanes = _mm_setzero_si128();
-        for (int base = 0, steps = 0; base < kCostSize; base += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&ctx.dCost[base]));
-            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(v, value));
-            if (++steps == 255 || base + 16 >= kCostSize) {
-                const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
-                perCost[cost] += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
-                lanes = _mm_setzero_si128();
-                steps = 0;
-            }
-        }
-    }
     ctx.dBelow[0] = 0;
-    for (int t = 1; t <= kCostLimit; ++t) ctx.dBelow[t] = ctx.dBelow[t - 1] + perCost[t - 1];
+    for (int t = 1; t <= kCostLimit; ++t)
+        ctx.dBelow[t] = countAtMost(ctx.dCost, 0, kCostSize, t - 1);
     ctx.dMin = 0;
     while (ctx.dBelow[ctx.dMin + 1] == 0) ++ctx.dMin;
     ctx.listedCap = -1;
 }
 
 Amounts amountsOf(int u, int d) {
-    return {u / 1728, u / 144 % 12, u / 12 % 12, u % 12, d / 1728, d / 144 % 12, d / 12 % 12, d % 12};
+    return {u / 1728, u / 144 % 12, u / 12 % 12, u % 12,
+            d / 1728, d / 144 % 12, d / 12 % 12, d % 12};
 }
 
 struct Event {
@@ -316,17 +332,24 @@ Event findEvent(Context& ctx, const std::uint8_t* table, int u0, int d0, int bes
     return {};
 }
 
-// Examined candidates of group u with d in [from, to): those with a phase-1 cost below best.
-std::uint32_t examinedIn(const Context& ctx, int u, int from, int to, int best) {
-    const int below = best - ctx.uCost[u];
-    if (from == 0 && to == kCostSize) {
-        return static_cast<std::uint32_t>(ctx.dBelow[std::clamp(below, 0, kCostLimit)]);
-    }
+// Examined candidates among the whole groups u in [from, to) under one best length: for each u
+// cost x, the groups costing x times the d costing less than best - x.
+std::uint32_t examinedInGroups(const Context& ctx, int from, int to, int best) {
     std::uint32_t count = 0;
-    for (int d = from; d < to; ++d) count += ctx.dCost[d] < below;
+    int atMostBefore = 0;
+    for (int x = 0; x < kCostLimit; ++x) {
+        const int atMost = countAtMost(ctx.uCost, from, to, x);
+        count += static_cast<std::uint32_t>((atMost - atMostBefore) *
+                                            ctx.dBelow[std::clamp(best - x, 0, kCostLimit)]);
+        atMostBefore = atMost;
+    }
     return count;
 }
 
+// Examined candidates of group u with d in [from, to): d costing less than best - uCost.
+std::uint32_t examinedWithin(const Context& ctx, int u, int from, int to, int best) {
+    return static_cast<std::uint32_t>(countAtMost(ctx.dCost, from, to, best - 1 - ctx.uCost[u]));
+}
 
 }  // namespace
 
@@ -356,16 +379,20 @@ FullSearch searchAll(const int* scramble, const std::uint8_t* table) {
     // The examined count: each stretch between improvements is walked with the best length of
     // its start; the improving candidate itself is examined under the old length.
     best = ctx.baseLength;
-    int next = 0;
-    for (u = 0; u < kCostSize; ++u) {
+    u = 0;
+    for (int next = 0; next < result.improvementCount;) {
+        const int group = at[next].first;
+        result.examined += examinedInGroups(ctx, u, group, best);
         int from = 0;
-        while (next < result.improvementCount && at[next].first == u) {
-            result.examined += examinedIn(ctx, u, from, at[next].second + 1, best);
+        for (; next < result.improvementCount && at[next].first == group; ++next) {
+            result.examined += examinedWithin(ctx, group, from, at[next].second + 1, best);
             from = at[next].second + 1;
-            best = result.improvements[next++].total;
+            best = result.improvements[next].total;
         }
-        result.examined += examinedIn(ctx, u, from, kCostSize, best);
+        result.examined += examinedWithin(ctx, group, from, kCostSize, best);
+        u = group + 1;
     }
+    result.examined += examinedInGroups(ctx, u, kCostSize, best);
     return result;
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 
 class vintaro {
-public:
+  public:
     // Each program defines its own: runs the whole program on the standard streams and returns
     // its exit status.
     static int vintaroMain();

@@ -52,11 +52,14 @@ struct AmountTables {
     // Per d: (a4+a5+a7, a4+a5+a6, a5+a6+a7, a4+a6+a7) and a4+a5+a6+a7, mod 12.
     std::array<std::array<std::uint8_t, 4>, kCostSize> dSum{};
     std::array<std::uint8_t, kCostSize> dTotal{};
-    // The d with the given pack5(dSum, dTotal), or -1 where there is none.
+    // The d with the given pack5(dTotal, dSum), or -1 where there is none. dTotal leads, so
+    // that the lookups of one search, which mostly share dTotal = c5, stay within 41 KB.
     std::vector<std::int16_t> dOfShares = std::vector<std::int16_t>(248'832, -1);
     // Two bits at pack5(q4, q0, q1, q2, q3): the smallest phase-2 entry over the twelve q5,
     // where it is at most 2; otherwise 3. Packed so that the whole table stays in cache.
     std::vector<std::uint8_t> nearFloor = std::vector<std::uint8_t>(248'832 / 4, 0xFF);
+    // The tuples one move away from zero, by their q4, as (q0, q1, q2, q3, q5).
+    std::array<std::vector<std::array<std::uint8_t, 5>>, kModulus> oneMove;
 
     int floorAt(int index) const { return nearFloor[index >> 2] >> (2 * (index & 3)) & 3; }
 };
@@ -76,7 +79,7 @@ AmountTables buildAmountTables() {
                          static_cast<std::uint8_t>((i + k + l) % 12)};
         t.dTotal[index] = t.uTotal[index];
         const auto& s = t.dSum[index];
-        t.dOfShares[pack5(s[0], s[1], s[2], s[3], t.dTotal[index])] =
+        t.dOfShares[pack5(t.dTotal[index], s[0], s[1], s[2], s[3])] =
             static_cast<std::int16_t>(index);
     }
     // Every tuple within two moves of zero is a sum of at most two single moves (of different
@@ -98,7 +101,12 @@ AmountTables buildAmountTables() {
         }
     };
     note(Coords{}, 0);
-    for (const Coords& a : single) note(a, 1);
+    for (const Coords& a : single) {
+        note(a, 1);
+        t.oneMove[a[4]].push_back({static_cast<std::uint8_t>(a[0]), static_cast<std::uint8_t>(a[1]),
+                                   static_cast<std::uint8_t>(a[2]), static_cast<std::uint8_t>(a[3]),
+                                   static_cast<std::uint8_t>(a[5])});
+    }
     for (std::size_t x = 0; x < single.size(); ++x) {
         for (std::size_t y = (x / 11 + 1) * 11; y < single.size(); ++y) {  // another row
             Coords q{};
@@ -172,6 +180,10 @@ int countAtMost(const CostTable& costs, int from, int to, int cap) {
     return count;
 }
 
+// Above this many d to check for one u, walking the cost table in d order (and stopping at the
+// first event) beats building and walking the list grouped by cost.
+constexpr int kListedAtMost = 512;
+
 // A listed d with what the inner loop reads of it, side by side.
 struct ListedD {
     std::uint16_t d;
@@ -188,33 +200,46 @@ struct Context {
     int dMin = 0;  // the smallest d cost
     CostTable uCost;
     CostTable dCost;
-    // dBelow[t]: how many d cost less than t.
-    std::array<int, kCostLimit + 1> dBelow{};
+    // How many d cost at most x, counted when first asked; -1 until then.
+    std::array<int, kCostLimit> atMost{};
     // The d of cost at most listedCap, grouped by ascending cost, each group ascending: the
-    // first dBelow[t] of them are those costing less than t. Filled a cost at a time on demand,
-    // since most searches never need the numerous costly ones.
+    // first dAtMost(x) of them are those costing at most x. Filled on first use, in one pass,
+    // with every cost whose list stays short enough to be worth walking.
     int listedCap = -1;
-    std::array<ListedD, kCostSize> listed;
+    std::array<ListedD, kListedAtMost> listed;
 
-    // The number of d costing at most x, making sure the list holds them.
-    int listUpTo(int x) {
-        x = std::min(x, kCostLimit - 1);
-        while (listedCap < x) listCost(++listedCap);
-        return x < 0 ? 0 : dBelow[x + 1];
+    int dAtMost(int x) {
+        if (x < 0) return 0;
+        if (x >= kCostLimit - 1) return kCostSize;
+        if (atMost[x] < 0) atMost[x] = countAtMost(dCost, 0, kCostSize, x);
+        return atMost[x];
     }
 
-    void listCost(int cost) {
+    // The list of the d costing at most x (with dAtMost(x) <= kListedAtMost).
+    const ListedD* listUpTo(int x) {
+        if (x > listedCap) {
+            int cap = x;
+            while (cap + 1 < kCostLimit - 1 && dAtMost(cap + 1) <= kListedAtMost) ++cap;
+            fillList(cap);
+        }
+        return listed.data();
+    }
+
+    void fillList(int cap) {
         const AmountTables& at = amountTables();
-        int next = dBelow[cost];
+        std::array<int, kCostLimit> next{};
+        for (int cost = 0; cost <= cap; ++cost) next[cost] = dAtMost(cost - 1);
         for (int base = 0; base < kCostSize; base += 16) {
-            for (unsigned mask = equalMask(&dCost[base], cost); mask != 0; mask &= mask - 1) {
+            for (unsigned mask = atMostMask(&dCost[base], cap); mask != 0; mask &= mask - 1) {
                 const int d = base + std::countr_zero(mask);
                 if (d >= kCostSize) break;
-                listed[next++] = {static_cast<std::uint16_t>(d), static_cast<std::uint8_t>(cost),
-                                  static_cast<std::uint8_t>(mod12(c[5] + 12 - at.dTotal[d])),
-                                  at.dSum[d]};
+                const int cost = dCost[d];
+                listed[next[cost]++] = {
+                    static_cast<std::uint16_t>(d), static_cast<std::uint8_t>(cost),
+                    static_cast<std::uint8_t>(mod12(c[5] + 12 - at.dTotal[d])), at.dSum[d]};
             }
         }
+        listedCap = cap;
     }
 };
 
@@ -255,11 +280,16 @@ void buildContext(const int* s, const std::uint8_t* table, Context& ctx) {
     fillCosts({(s[11] - s[9] + 12) % 12, (s[11] - s[10] + 12) % 12, (s[11] - s[12] + 12) % 12,
                (s[11] - s[13] + 12) % 12},
               ctx.dCost);
-    ctx.dBelow[0] = 0;
-    for (int t = 1; t <= kCostLimit; ++t)
-        ctx.dBelow[t] = countAtMost(ctx.dCost, 0, kCostSize, t - 1);
-    ctx.dMin = 0;
-    while (ctx.dBelow[ctx.dMin + 1] == 0) ++ctx.dMin;
+    // The smallest d cost, by a vector minimum (20,736 is a whole number of vectors).
+    __m128i low = _mm_set1_epi8(static_cast<char>(0xFF));
+    for (int base = 0; base < kCostSize; base += 16) {
+        low =
+            _mm_min_epu8(low, _mm_loadu_si128(reinterpret_cast<const __m128i*>(&ctx.dCost[base])));
+    }
+    alignas(16) std::array<std::uint8_t, 16> lanes;
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes.data()), low);
+    ctx.dMin = *std::min_element(lanes.begin(), lanes.end());
+    ctx.atMost.fill(-1);
     ctx.listedCap = -1;
 }
 
@@ -299,29 +329,54 @@ Event findEvent(Context& ctx, const std::uint8_t* table, int u0, int d0, int bes
         const int cu3 = mod12(c[3] + 12 - us[3]);
         const int q4 = mod12(c[4] + 12 - at.uTotal[u]);
         int hit = kCostSize;
-        // Entry 0: only the all-zero tuple, reached by the d with dSum_j = -cu_j, dTotal = c5.
-        if (q4 == 0) {
-            const int d = at.dOfShares[pack5(mod12(12 - cu0), mod12(12 - cu1), mod12(12 - cu2),
-                                             mod12(12 - cu3), c[5])];
-            if (d >= from && ctx.dCost[d] <= std::min(dCap, budget)) hit = d;
+        // The d that turns u into the tuple (t0..t3, q4, t5): dSum_j = t_j - cu_j, dTotal = c5 -
+        // t5.
+        const auto reaching = [&](int t0, int t1, int t2, int t3, int t5) {
+            return at
+                .dOfShares[pack5(mod12(c[5] + 12 - t5), mod12(t0 + 12 - cu0), mod12(t1 + 12 - cu1),
+                                 mod12(t2 + 12 - cu2), mod12(t3 + 12 - cu3))];
+        };
+        const auto consider = [&](int d, int costCap) {
+            if (d >= from && d < hit && ctx.dCost[d] <= costCap) hit = d;
+        };
+        // Entry 0: only the all-zero tuple.
+        if (q4 == 0) consider(reaching(0, 0, 0, 0, 0), std::min(dCap, budget));
+        // Entry 1 or more: the d costing at most listCap leave room for it.
+        int listCap = std::min(dCap, budget - 1);
+        // Those leaving room for exactly 1 need one of the 7 (or 77) tuples one move from zero
+        // that share u's q4; each names one d, often far fewer than the d of that cost.
+        const auto& ones = at.oneMove[q4];
+        if (listCap == budget - 1 &&
+            ctx.dAtMost(listCap) - ctx.dAtMost(listCap - 1) > static_cast<int>(ones.size())) {
+            for (const auto& t : ones) consider(reaching(t[0], t[1], t[2], t[3], t[4]), listCap);
+            --listCap;
         }
-        // Entry 1 or more: the listed d that leave room for it.
-        const int count = ctx.listUpTo(std::min(dCap, budget - 1));
         const int floorBase = pack5(q4, 0, 0, 0, 0);
         const int qFixed = q4 * kPlace[4];
-        for (int n = 0; n < count; ++n) {
-            const ListedD& e = ctx.listed[n];
-            if (e.d < from || e.d >= hit) continue;
-            const int room = budget - e.cost;
-            const int q0 = mod12(cu0 + e.sum[0]);
-            const int q1 = mod12(cu1 + e.sum[1]);
-            const int q2 = mod12(cu2 + e.sum[2]);
-            const int q3 = mod12(cu3 + e.sum[3]);
-            // The floor settles most candidates without a read of the large table.
-            if (at.floorAt(floorBase + ((q0 * 12 + q1) * 12 + q2) * 12 + q3) > room) continue;
-            const int index =
-                q0 * kPlace[0] + q1 * kPlace[1] + q2 * kPlace[2] + q3 * kPlace[3] + qFixed + e.q5;
-            if (table[index] <= room) hit = e.d;
+        // Whether d, with these d shares, is an event; the floor settles most without a read of
+        // the large table.
+        const auto isEvent = [&](int cost, const std::array<std::uint8_t, 4>& sum, int q5) {
+            const int room = budget - cost;
+            const int q0 = mod12(cu0 + sum[0]);
+            const int q1 = mod12(cu1 + sum[1]);
+            const int q2 = mod12(cu2 + sum[2]);
+            const int q3 = mod12(cu3 + sum[3]);
+            if (at.floorAt(floorBase + ((q0 * 12 + q1) * 12 + q2) * 12 + q3) > room) return false;
+            return table[q0 * kPlace[0] + q1 * kPlace[1] + q2 * kPlace[2] + q3 * kPlace[3] +
+                         qFixed + q5] <= room;
+        };
+        const int count = ctx.dAtMost(listCap);
+        if (count > kListedAtMost) {
+            for (int d = nextAtMost(ctx.dCost, from, listCap); d < hit;
+                 d = nextAtMost(ctx.dCost, d + 1, listCap)) {
+                if (isEvent(ctx.dCost[d], at.dSum[d], mod12(c[5] + 12 - at.dTotal[d]))) hit = d;
+            }
+        } else {
+            const ListedD* listed = ctx.listUpTo(listCap);
+            for (int n = 0; n < count; ++n) {
+                const ListedD& e = listed[n];
+                if (e.d >= from && e.d < hit && isEvent(e.cost, e.sum, e.q5)) hit = e.d;
+            }
         }
         if (hit < kCostSize) {
             const int phase1 = uCost + ctx.dCost[hit];
@@ -334,13 +389,12 @@ Event findEvent(Context& ctx, const std::uint8_t* table, int u0, int d0, int bes
 
 // Examined candidates among the whole groups u in [from, to) under one best length: for each u
 // cost x, the groups costing x times the d costing less than best - x.
-std::uint32_t examinedInGroups(const Context& ctx, int from, int to, int best) {
+std::uint32_t examinedInGroups(Context& ctx, int from, int to, int best) {
     std::uint32_t count = 0;
     int atMostBefore = 0;
     for (int x = 0; x < kCostLimit; ++x) {
         const int atMost = countAtMost(ctx.uCost, from, to, x);
-        count += static_cast<std::uint32_t>((atMost - atMostBefore) *
-                                            ctx.dBelow[std::clamp(best - x, 0, kCostLimit)]);
+        count += static_cast<std::uint32_t>((atMost - atMostBefore) * ctx.dAtMost(best - x - 1));
         atMostBefore = atMost;
     }
     return count;

@@ -2,6 +2,7 @@
 
 #include <emmintrin.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -124,10 +125,51 @@ void generatePhase2Table(const std::uint8_t* moves, std::uint8_t* table) {
     }
 }
 
+namespace {
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kBufferSize = (kTableSize + kHugePage - 1) / kHugePage * kHugePage;
+}  // namespace
+
+TableBuffer::TableBuffer()
+    : bytes_(
+          static_cast<std::uint8_t*>(::operator new (kBufferSize, std::align_val_t{kHugePage}))) {
+    // Only advice: where huge pages are not to be had, the buffer works as it is.
+    ::madvise(bytes_, kBufferSize, MADV_HUGEPAGE);
+}
+
+TableBuffer::~TableBuffer() {
+    ::operator delete (bytes_, std::align_val_t{kHugePage});
+}
+
 bool isValidPhase2Table(const std::uint8_t* table) {
     if (table[0] != 0) return false;
-    std::array<std::uint32_t, 256> counts{};
-    for (std::size_t i = 0; i < kTableSize; ++i) ++counts[table[i]];
+    // Counted with byte compares summed in byte lanes, flushed before they can wrap: a plain
+    // histogram loop would have its increments of one counter wait on each other, and this
+    // check runs at every start.
+    std::array<std::uint32_t, kMaxDepth + 1> counts{};
+    __m128i lanes[kMaxDepth + 1];
+    for (__m128i& l : lanes) l = _mm_setzero_si128();
+    const auto flush = [&] {
+        for (int depth = 0; depth <= kMaxDepth; ++depth) {
+            const __m128i sums = _mm_sad_epu8(lanes[depth], _mm_setzero_si128());
+            counts[depth] +=
+                static_cast<std::uint32_t>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
+            lanes[depth] = _mm_setzero_si128();
+        }
+    };
+    static_assert(kTableSize % 16 == 0);
+    for (std::size_t i = 0, steps = 0; i < kTableSize; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(table + i));
+        for (int depth = 0; depth <= kMaxDepth; ++depth) {
+            lanes[depth] = _mm_sub_epi8(lanes[depth],
+                                        _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(depth))));
+        }
+        if (++steps == 255) {
+            flush();
+            steps = 0;
+        }
+    }
+    flush();
     for (int depth = 0; depth <= kMaxDepth; ++depth) {
         if (counts[depth] != kDepthCounts[depth]) return false;
     }

@@ -20,6 +20,22 @@ inline constexpr const char* kTableFoundMessage = "Phase 2 pruning tables found 
 inline constexpr const char* kTableGeneratingMessage = "Generating phase 2 pruning tables.\n";
 inline constexpr const char* kTableFileErrorMessage = "Something wrong with file phase2.table!\n";
 
+// The table's 2,985,984 bytes, owned. Placed on 2 MiB boundaries and offered to the kernel for
+// huge pages: a start then faults in two pages instead of some 730, which on small virtual
+// machines is most of the start-up time.
+class TableBuffer {
+  public:
+    TableBuffer();
+    ~TableBuffer();
+    TableBuffer(const TableBuffer&) = delete;
+    TableBuffer& operator=(const TableBuffer&) = delete;
+    std::uint8_t* data() { return bytes_; }
+    const std::uint8_t* data() const { return bytes_; }
+
+  private:
+    std::uint8_t* bytes_;
+};
+
 enum class TableOutcome {
     kLoaded,     // the file opened, was complete and held a valid table
     kGenerated,  // no file could be opened; the table was generated and the file written

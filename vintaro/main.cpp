@@ -10,4 +10,6 @@ int vintaro::vintaroMain() {
                                    vintaro_core::kTableFileName);
 }
 
-int main() { return vintaro::vintaroMain(); }
+int main() {
+    return vintaro::vintaroMain();
+}

@@ -19,10 +19,10 @@ int runSession(std::istream& in, std::ostream& out, std::ostream& err,
                const vintaro_core::MillisClock& clock, const std::filesystem::path& tableFile) {
     using namespace vintaro_core;
     out << "Vintaro: optimal solutions for the 14-dial puzzle\n";
-    const std::array<std::uint8_t, kPhase2MoveCount * kCoordCount> moves = kPhase2Moves;
+    const std::array<std::uint8_t, kPhase2MoveCount* kCoordCount> moves = kPhase2Moves;
     const std::array<std::string, kSlotCount> names = makeMoveNames();
-    const auto table = std::make_unique<std::uint8_t[]>(kTableSize);
-    if (preparePhase2Table(moves.data(), table.get(), out, tableFile) ==
+    TableBuffer table;
+    if (preparePhase2Table(moves.data(), table.data(), out, tableFile) ==
         TableOutcome::kFileError) {
         out.flush();
         err << kTableFileErrorMessage;
@@ -39,7 +39,7 @@ int runSession(std::istream& in, std::ostream& out, std::ostream& err,
             scramble = parseScrambleLine(line);
         }
         const std::int64_t t0 = clock();
-        reportSearch(out, scramble->data(), table.get(), moves.data(), names.data());
+        reportSearch(out, scramble->data(), table.data(), moves.data(), names.data());
         const std::int64_t t1 = clock();
         out << "\nOptimal solution found in " << static_cast<double>(t1 - t0) / 1000
             << " seconds.\n";

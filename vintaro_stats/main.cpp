@@ -13,4 +13,6 @@ int vintaro::vintaroMain() {
                                         vintaro_core::processMillis, vintaro_core::kTableFileName);
 }
 
-int main() { return vintaro::vintaroMain(); }
+int main() {
+    return vintaro::vintaroMain();
+}

@@ -32,9 +32,9 @@ int runStatistics(std::istream& in, std::ostream& out, std::ostream& err, std::u
     using namespace vintaro_core;
     std::mt19937 engine(seed);
     out << "Vintaro (Statistics Version)\n";
-    const std::array<std::uint8_t, kPhase2MoveCount * kCoordCount> moves = kPhase2Moves;
-    const auto table = std::make_unique<std::uint8_t[]>(kTableSize);
-    if (preparePhase2Table(moves.data(), table.get(), out, tableFile) ==
+    const std::array<std::uint8_t, kPhase2MoveCount* kCoordCount> moves = kPhase2Moves;
+    TableBuffer table;
+    if (preparePhase2Table(moves.data(), table.data(), out, tableFile) ==
         TableOutcome::kFileError) {
         out.flush();
         err << kTableFileErrorMessage;
@@ -53,7 +53,7 @@ int runStatistics(std::istream& in, std::ostream& out, std::ostream& err, std::u
     const std::int64_t t0 = clock();
     for (int i = 0; i < solveCount; ++i) {
         const Scramble scramble = drawScramble(engine);
-        const int length = vintaro::solveScramble(scramble.data(), table.get(), stopAt);
+        const int length = vintaro::solveScramble(scramble.data(), table.data(), stopAt);
         ++lengthCounts[length];
         if (i % 100 == 0) {
             out << ' ' << i;

@@ -236,7 +236,9 @@ bool writePhase2Table(const std::filesystem::path& file, const std::uint8_t* tab
 
 TableOutcome preparePhase2Table(const std::uint8_t* moves, std::uint8_t* table, std::ostream& out,
                                 const std::filesystem::path& file) {
-    Fd in(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking, so that a FIFO put in the file's place reads as empty (the file error)
+    // rather than waiting for a writer; on a regular file the flag changes nothing.
+    Fd in(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (in.fd < 0) {
         out << kTableGeneratingMessage;
         generatePhase2Table(moves, table);

@@ -193,7 +193,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                medians[run.run_name.str()] = run.GetAdjustedRealTime();
+                const auto& name = run.run_name;
+                medians[name.function_name + (name.args.empty() ? "" : "/" + name.args)] =
+                    run.GetAdjustedRealTime();
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -215,10 +217,10 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nRatios of medians (how many times faster the second is):\n");
     for (const char* stop : {"0", "8", "11", "14"}) {
-        printRatio(reporter, std::string("BM_StatsExhaustive/stopAt:") + stop + "/iterations:1",
+        printRatio(reporter, std::string("BM_StatsExhaustive/stopAt:") + stop,
                    std::string("BM_StatsProduction/stopAt:") + stop);
     }
-    printRatio(reporter, "BM_InteractiveExhaustive/iterations:1", "BM_InteractiveProduction");
-    printRatio(reporter, "BM_GenerateScanning/iterations:1", "BM_GenerateProduction");
+    printRatio(reporter, "BM_InteractiveExhaustive", "BM_InteractiveProduction");
+    printRatio(reporter, "BM_GenerateScanning", "BM_GenerateProduction");
     benchmark::Shutdown();
 }

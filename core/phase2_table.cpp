@@ -173,7 +173,13 @@ bool isValidPhase2Table(const std::uint8_t* table) {
     for (int depth = 0; depth <= kMaxDepth; ++depth) {
         if (counts[depth] != kDepthCounts[depth]) return false;
     }
-    return true;  // the counts add up to kTableSize, so no other value occurs
+    // The counts add up to kTableSize, so no other value occurs. With the counts of depths 0 to
+    // 2 exact, every tuple within two moves holding at most its move count means that those
+    // three depths hold exactly the right tuples, which the search relies on.
+    bool near = true;
+    forEachTupleWithinTwoMoves(
+        [&](const Coords& q, int moves) { near = near && table[phase2Index(q)] <= moves; });
+    return near;
 }
 
 namespace {

@@ -46,8 +46,9 @@ enum class TableOutcome {
 // 14 x 6 move table; each row must turn c4 or c5, but not both, by one unit.
 void generatePhase2Table(const std::uint8_t* moves, std::uint8_t* table);
 
-// True when `table` can be the phase-2 table: entry 0 is 0, every other entry is 1..6, and the
-// entries per depth are exactly kDepthCounts.
+// True when `table` can be the phase-2 table: entry 0 is 0, every other entry is 1..6, the
+// entries per depth are exactly kDepthCounts, and the tuples within two moves of zero hold
+// their distances.
 bool isValidPhase2Table(const std::uint8_t* table);
 
 // Writes the table to `file` so that `file` is either left as it was or replaced whole: the

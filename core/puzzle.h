@@ -103,4 +103,30 @@ constexpr int basePhase1Count(const int* d) {
            (d[10] != d[11]) + (d[12] != d[11]) + (d[13] != d[11]);
 }
 
+// Calls visit(tuple, n) for the all-zero tuple with n = 0, each of the 154 single moves with
+// n = 1, and each sum of two moves of different rows with n = 2. Two moves of one row merge into
+// one, so these reach every tuple within two moves of zero, and a tuple's distance is the
+// smallest n it is visited with.
+template <typename Visit>
+void forEachTupleWithinTwoMoves(Visit visit) {
+    std::array<Coords, kPhase2MoveCount*(kModulus - 1)> single{};
+    for (int m = 0, n = 0; m < kPhase2MoveCount; ++m) {
+        for (int k = 1; k < kModulus; ++k, ++n) {
+            for (int j = 0; j < kCoordCount; ++j) {
+                single[n][j] = k * kPhase2Moves[m * kCoordCount + j] % kModulus;
+            }
+        }
+    }
+    visit(Coords{}, 0);
+    for (const Coords& one : single) visit(one, 1);
+    for (std::size_t x = 0; x < single.size(); ++x) {
+        // The moves of a row are 11 in a row; y starts at the next row.
+        for (std::size_t y = (x / 11 + 1) * 11; y < single.size(); ++y) {
+            Coords sum{};
+            for (int j = 0; j < kCoordCount; ++j) sum[j] = (single[x][j] + single[y][j]) % kModulus;
+            visit(sum, 2);
+        }
+    }
+}
+
 }  // namespace vintaro_core

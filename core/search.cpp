@@ -26,8 +26,8 @@
 // The number of examined candidates is a count, not a walk: per u it is how many d costs lie
 // below the best length of that moment, which a prefix count of the costs answers.
 //
-// The search relies on the table being the distance table of the phase-2 moves (as loading and
-// generating guarantee): the tuples within two moves of zero are derived from the moves.
+// The tuples within two moves of zero are derived from the moves; a loaded or generated table
+// holds exactly these at distances 0 to 2 (loading checks it), so the results are the table's.
 
 namespace vintaro_core {
 namespace {
@@ -82,38 +82,20 @@ AmountTables buildAmountTables() {
         t.dOfShares[pack5(t.dTotal[index], s[0], s[1], s[2], s[3])] =
             static_cast<std::int16_t>(index);
     }
-    // Every tuple within two moves of zero is a sum of at most two single moves (of different
-    // rows, since two moves of one row merge); its distance is the fewest moves that sum to it.
-    std::vector<Coords> single;
-    for (int m = 0; m < kPhase2MoveCount; ++m) {
-        for (int k = 1; k < kModulus; ++k) {
-            Coords q{};
-            for (int j = 0; j < kCoordCount; ++j) q[j] = k * kPhase2Moves[m * kCoordCount + j] % 12;
-            single.push_back(q);
-        }
-    }
-    const auto note = [&](const Coords& q, std::uint8_t distance) {
+    forEachTupleWithinTwoMoves([&t](const Coords& q, int moves) {
         const int index = pack5(q[4], q[0], q[1], q[2], q[3]);
-        if (distance < t.floorAt(index)) {
+        if (moves < t.floorAt(index)) {
             std::uint8_t& bits = t.nearFloor[index >> 2];
             bits = static_cast<std::uint8_t>((bits & ~(3 << 2 * (index & 3))) |
-                                             distance << 2 * (index & 3));
+                                             moves << 2 * (index & 3));
         }
-    };
-    note(Coords{}, 0);
-    for (const Coords& a : single) {
-        note(a, 1);
-        t.oneMove[a[4]].push_back({static_cast<std::uint8_t>(a[0]), static_cast<std::uint8_t>(a[1]),
-                                   static_cast<std::uint8_t>(a[2]), static_cast<std::uint8_t>(a[3]),
-                                   static_cast<std::uint8_t>(a[5])});
-    }
-    for (std::size_t x = 0; x < single.size(); ++x) {
-        for (std::size_t y = (x / 11 + 1) * 11; y < single.size(); ++y) {  // another row
-            Coords q{};
-            for (int j = 0; j < kCoordCount; ++j) q[j] = (single[x][j] + single[y][j]) % 12;
-            note(q, 2);
+        if (moves == 1) {
+            t.oneMove[q[4]].push_back(
+                {static_cast<std::uint8_t>(q[0]), static_cast<std::uint8_t>(q[1]),
+                 static_cast<std::uint8_t>(q[2]), static_cast<std::uint8_t>(q[3]),
+                 static_cast<std::uint8_t>(q[5])});
         }
-    }
+    });
     return t;
 }
 

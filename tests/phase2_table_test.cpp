@@ -65,7 +65,8 @@ TEST(Phase2Generation, KeepsTheDistanceInvariant) {
         for (int m = 0; m < kPhase2MoveCount; ++m) {
             for (int k = 1; k < 12; ++k) {
                 Coords n{};
-                for (int j = 0; j < kCoordCount; ++j) n[j] = (c[j] + k * kPhase2Moves[6 * m + j]) % 12;
+                for (int j = 0; j < kCoordCount; ++j)
+                    n[j] = (c[j] + k * kPhase2Moves[6 * m + j]) % 12;
                 lowest = std::min<int>(lowest, t[phase2Index(n)]);
             }
         }
@@ -74,13 +75,15 @@ TEST(Phase2Generation, KeepsTheDistanceInvariant) {
 }
 
 class TableFile : public ::testing::Test {
-protected:
+  protected:
     TempDir dir;
     std::filesystem::path file = dir / "phase2.table";
     std::unique_ptr<std::uint8_t[]> table = std::make_unique<std::uint8_t[]>(kTableSize);
     std::ostringstream out;
 
-    TableOutcome prepare() { return preparePhase2Table(kPhase2Moves.data(), table.get(), out, file); }
+    TableOutcome prepare() {
+        return preparePhase2Table(kPhase2Moves.data(), table.get(), out, file);
+    }
     std::string loaded() const {
         return std::string(reinterpret_cast<const char*>(table.get()), kTableSize);
     }
@@ -127,10 +130,12 @@ TEST_F(TableFile, DamagedFilesAreReportedAndLeftAlone) {
         {"a 4 changed to 5", good},
         {"entry 0 not 0", good},
         {"all zero", std::string(kTableSize, '\0')},
+        {"a depth-1 and a depth-4 entry swapped", good},
     };
     cases[3].bytes[12345] = '\xFF';
     cases[4].bytes[firstFour] = '\x05';
     cases[5].bytes[0] = '\x01';
+    std::swap(cases[7].bytes[phase2Index({1, 1, 1, 1, 1, 0})], cases[7].bytes[firstFour]);
     for (const Case& c : cases) {
         writeFile(file, c.bytes);
         out.str("");

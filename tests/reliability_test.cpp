@@ -896,26 +896,64 @@ TEST_F(HostileInput, InteractiveInputReadsAsItsTameTwin) {
     }
 }
 
+// Lines of 10 to 18 values in every form the reader takes (signs, hex, octal, up to a dozen
+// digits), between runs of white space and now and then a stray character: most hold a
+// scramble and are solved, some are rejected.
+std::string randomValueLines(std::mt19937& engine, int lineCount) {
+    const auto pick = [&engine](std::string_view from) { return from[engine() % from.size()]; };
+    const auto appendPicks = [&](std::string& text, std::string_view digits, int count) {
+        for (int i = 0; i < count; ++i) text += pick(digits);
+    };
+    std::string text;
+    for (int line = 0; line < lineCount; ++line) {
+        const int values = 10 + static_cast<int>(engine() % 9);
+        for (int v = 0; v < values; ++v) {
+            // A signed value may follow the one before with no white space between.
+            const bool withSign = engine() % 3 == 0;
+            const int spaces =
+                withSign && engine() % 2 == 0 ? 0 : 1 + static_cast<int>(engine() % 2);
+            appendPicks(text, " \t\v\f\r", spaces);
+            if (withSign) text += pick("+-");
+            const int digits = 1 + static_cast<int>(engine() % 12);
+            switch (engine() % 3) {
+                case 0:
+                    text += pick("xX") == 'x' ? "0x" : "0X";
+                    appendPicks(text, "0123456789abcdefABCDEF", digits);
+                    break;
+                case 1:
+                    text += '0';
+                    appendPicks(text, "01234567", digits - 1);
+                    break;
+                default:
+                    text += pick("123456789");
+                    appendPicks(text, "0123456789", digits - 1);
+            }
+            if (engine() % 40 == 0) text += pick("xq,.;\0"sv);
+        }
+        text += engine() % 5 == 0 ? "\r\n" : "\n";
+    }
+    return text;
+}
+
 TEST_F(HostileInput, InteractiveProgramSurvivesRandomBytes) {
     struct Noise {
         const char* what;
-        std::string alphabet;  // empty: any byte
-        int size;
+        std::function<std::string(std::mt19937&)> make;
     };
     const Noise noises[] = {
-        {"any bytes", "", 1 << 20},
-        // Mostly numbers, so that many lines hold a scramble and are solved.
-        {"digits, signs, prefixes and white space", "0123456789 +-xX\t\r\n\n\n", 1 << 14},
+        {"a megabyte of any bytes",
+         [](std::mt19937& engine) {
+             std::string bytes(1 << 20, '\0');
+             for (char& byte : bytes) byte = static_cast<char>(engine());
+             return bytes;
+         }},
+        {"lines of random values",
+         [](std::mt19937& engine) { return randomValueLines(engine, 200); }},
     };
     for (const Noise& noise : noises) {
         SCOPED_TRACE(noise.what);
         std::mt19937 engine(20'240'601);
-        std::string bytes(noise.size, '\0');
-        for (char& byte : bytes) {
-            byte = noise.alphabet.empty() ? static_cast<char>(engine())
-                                          : noise.alphabet[engine() % noise.alphabet.size()];
-        }
-        const Outcome outcome = run({VINTARO_EXE, dir(), bytes, {}});
+        const Outcome outcome = run({VINTARO_EXE, dir(), noise.make(engine), {}});
         EXPECT_FALSE(outcome.timedOut);
         EXPECT_EQ(outcome.status, 0);
         EXPECT_EQ(outcome.err, "");

@@ -288,6 +288,16 @@ struct Event {
     int total = 0;
 };
 
+// What the u of one cost share within one findEvent call.
+struct Plan {
+    int zeroCap = 0;  // a d with no room for phase-2 moves costs at most this
+    int listCap = 0;  // the d with room for one or more cost at most this
+    // Whether the d with room for exactly one are better found through the tuples one move from
+    // zero, for u whose q4 is 0 ([1], 77 such tuples) or not ([0], 7 tuples); then the list
+    // stops one cost lower.
+    std::array<bool, 2> byOneMove{};
+};
+
 // Finds the first candidate at or after (u0, d0) in candidate order whose phase-1 cost is below
 // `best` and whose total is at most `limit` (limit >= best - 1).
 Event findEvent(Context& ctx, const std::uint8_t* table, int u0, int d0, int best, int limit) {
@@ -296,74 +306,96 @@ Event findEvent(Context& ctx, const std::uint8_t* table, int u0, int d0, int bes
     // A u needs some d with cost below best - uCost; no d costs less than dMin.
     const int uCostCap = best - 1 - ctx.dMin;
     if (uCostCap < 0) return {};
-    for (int u = nextAtMost(ctx.uCost, u0, uCostCap); u < kCostSize;
-         u = nextAtMost(ctx.uCost, u + 1, uCostCap)) {
-        const int uCost = ctx.uCost[u];
-        const int from = u == u0 ? d0 : 0;
-        // An event of this u has a d cost of at most dCap and a total of at most limit.
+    std::array<Plan, kCostLimit> plans;
+    for (int uCost = 0; uCost <= uCostCap && uCost < kCostLimit; ++uCost) {
+        // An event of such a u has a d cost of at most dCap and a total of at most limit.
         const int dCap = best - 1 - uCost;
         const int budget = limit - uCost;
-        // u's share of the coordinates: q_j = cu_j + dSum_j(d) mod 12, q4 fixed.
-        const auto& us = at.uSum[u];
-        const int cu0 = mod12(c[0] + 12 - us[0]);
-        const int cu1 = mod12(c[1] + 12 - us[1]);
-        const int cu2 = mod12(c[2] + 12 - us[2]);
-        const int cu3 = mod12(c[3] + 12 - us[3]);
-        const int q4 = mod12(c[4] + 12 - at.uTotal[u]);
-        int hit = kCostSize;
-        // The d that turns u into the tuple (t0..t3, q4, t5): dSum_j = t_j - cu_j, dTotal = c5 -
-        // t5.
-        const auto reaching = [&](int t0, int t1, int t2, int t3, int t5) {
-            return at
-                .dOfShares[pack5(mod12(c[5] + 12 - t5), mod12(t0 + 12 - cu0), mod12(t1 + 12 - cu1),
-                                 mod12(t2 + 12 - cu2), mod12(t3 + 12 - cu3))];
-        };
-        const auto consider = [&](int d, int costCap) {
-            if (d >= from && d < hit && ctx.dCost[d] <= costCap) hit = d;
-        };
-        // Entry 0: only the all-zero tuple.
-        if (q4 == 0) consider(reaching(0, 0, 0, 0, 0), std::min(dCap, budget));
-        // Entry 1 or more: the d costing at most listCap leave room for it.
-        int listCap = std::min(dCap, budget - 1);
-        // Those leaving room for exactly 1 need one of the 7 (or 77) tuples one move from zero
-        // that share u's q4; each names one d, often far fewer than the d of that cost.
-        const auto& ones = at.oneMove[q4];
-        if (listCap == budget - 1 &&
-            ctx.dAtMost(listCap) - ctx.dAtMost(listCap - 1) > static_cast<int>(ones.size())) {
-            for (const auto& t : ones) consider(reaching(t[0], t[1], t[2], t[3], t[4]), listCap);
-            --listCap;
-        }
-        const int floorBase = pack5(q4, 0, 0, 0, 0);
-        const int qFixed = q4 * kPlace[4];
-        // Whether d, with these d shares, is an event; the floor settles most without a read of
-        // the large table.
-        const auto isEvent = [&](int cost, const std::array<std::uint8_t, 4>& sum, int q5) {
-            const int room = budget - cost;
-            const int q0 = mod12(cu0 + sum[0]);
-            const int q1 = mod12(cu1 + sum[1]);
-            const int q2 = mod12(cu2 + sum[2]);
-            const int q3 = mod12(cu3 + sum[3]);
-            if (at.floorAt(floorBase + ((q0 * 12 + q1) * 12 + q2) * 12 + q3) > room) return false;
-            return table[q0 * kPlace[0] + q1 * kPlace[1] + q2 * kPlace[2] + q3 * kPlace[3] +
-                         qFixed + q5] <= room;
-        };
-        const int count = ctx.dAtMost(listCap);
-        if (count > kListedAtMost) {
-            for (int d = nextAtMost(ctx.dCost, from, listCap); d < hit;
-                 d = nextAtMost(ctx.dCost, d + 1, listCap)) {
-                if (isEvent(ctx.dCost[d], at.dSum[d], mod12(c[5] + 12 - at.dTotal[d]))) hit = d;
-            }
-        } else {
-            const ListedD* listed = ctx.listUpTo(listCap);
-            for (int n = 0; n < count; ++n) {
-                const ListedD& e = listed[n];
-                if (e.d >= from && e.d < hit && isEvent(e.cost, e.sum, e.q5)) hit = e.d;
+        Plan& plan = plans[uCost];
+        plan.zeroCap = std::min(dCap, budget);
+        plan.listCap = std::min(dCap, budget - 1);
+        if (plan.listCap == budget - 1) {
+            const int roomForOne = ctx.dAtMost(plan.listCap) - ctx.dAtMost(plan.listCap - 1);
+            for (int q4IsZero = 0; q4IsZero < 2; ++q4IsZero) {
+                plan.byOneMove[q4IsZero] =
+                    roomForOne > static_cast<int>(at.oneMove[q4IsZero ? 0 : 1].size());
             }
         }
-        if (hit < kCostSize) {
-            const int phase1 = uCost + ctx.dCost[hit];
-            const Amounts a = amountsOf(u, hit);
-            return {true, u, hit, phase1, phase1 + table[phase2Index(afterPhase1(c, a.data()))]};
+    }
+    for (int chunk = u0 & ~15; chunk < kCostSize; chunk += 16) {
+        unsigned mask = atMostMask(&ctx.uCost[chunk], uCostCap);
+        if (chunk < u0) mask &= ~0u << (u0 - chunk);
+        for (; mask != 0; mask &= mask - 1) {
+            const int u = chunk + std::countr_zero(mask);
+            if (u >= kCostSize) break;
+            const int uCost = ctx.uCost[u];
+            const Plan& plan = plans[uCost];
+            const int budget = limit - uCost;
+            const int from = u == u0 ? d0 : 0;
+            // u's share of the coordinates: q_j = cu_j + dSum_j(d) mod 12, q4 fixed.
+            const auto& us = at.uSum[u];
+            const int cu0 = mod12(c[0] + 12 - us[0]);
+            const int cu1 = mod12(c[1] + 12 - us[1]);
+            const int cu2 = mod12(c[2] + 12 - us[2]);
+            const int cu3 = mod12(c[3] + 12 - us[3]);
+            const int q4 = mod12(c[4] + 12 - at.uTotal[u]);
+            int hit = kCostSize;
+            // The d turning u into the tuple (t0..t3, q4, t5): dSum_j = t_j - cu_j, dTotal = c5 -
+            // t5.
+            const auto reaching = [&](int t0, int t1, int t2, int t3, int t5) {
+                return at.dOfShares[pack5(mod12(c[5] + 12 - t5), mod12(t0 + 12 - cu0),
+                                          mod12(t1 + 12 - cu1), mod12(t2 + 12 - cu2),
+                                          mod12(t3 + 12 - cu3))];
+            };
+            const auto consider = [&](int d, int costCap) {
+                if (d >= from && d < hit && ctx.dCost[d] <= costCap) hit = d;
+            };
+            // Entry 0: only the all-zero tuple.
+            if (q4 == 0) consider(reaching(0, 0, 0, 0, 0), plan.zeroCap);
+            // Entry 1 or more: the d costing at most listCap leave room for it; those with room
+            // for exactly 1 need one of the tuples one move from zero with u's q4.
+            int listCap = plan.listCap;
+            if (plan.byOneMove[q4 == 0]) {
+                for (const auto& t : at.oneMove[q4]) {
+                    consider(reaching(t[0], t[1], t[2], t[3], t[4]), listCap);
+                }
+                --listCap;
+            }
+            const int floorBase = pack5(q4, 0, 0, 0, 0);
+            const int qFixed = q4 * kPlace[4];
+            // Whether d, with these d shares, is an event; the floor settles most without a read
+            // of the large table.
+            const auto isEvent = [&](int cost, const std::array<std::uint8_t, 4>& sum, int q5) {
+                const int room = budget - cost;
+                const int q0 = mod12(cu0 + sum[0]);
+                const int q1 = mod12(cu1 + sum[1]);
+                const int q2 = mod12(cu2 + sum[2]);
+                const int q3 = mod12(cu3 + sum[3]);
+                if (at.floorAt(floorBase + ((q0 * 12 + q1) * 12 + q2) * 12 + q3) > room) {
+                    return false;
+                }
+                return table[q0 * kPlace[0] + q1 * kPlace[1] + q2 * kPlace[2] + q3 * kPlace[3] +
+                             qFixed + q5] <= room;
+            };
+            const int count = ctx.dAtMost(listCap);
+            if (count > kListedAtMost) {
+                for (int d = nextAtMost(ctx.dCost, from, listCap); d < hit;
+                     d = nextAtMost(ctx.dCost, d + 1, listCap)) {
+                    if (isEvent(ctx.dCost[d], at.dSum[d], mod12(c[5] + 12 - at.dTotal[d]))) hit = d;
+                }
+            } else if (count > 0) {
+                const ListedD* listed = ctx.listUpTo(listCap);
+                for (int n = 0; n < count; ++n) {
+                    const ListedD& e = listed[n];
+                    if (e.d >= from && e.d < hit && isEvent(e.cost, e.sum, e.q5)) hit = e.d;
+                }
+            }
+            if (hit < kCostSize) {
+                const int phase1 = uCost + ctx.dCost[hit];
+                const Amounts a = amountsOf(u, hit);
+                return {true, u, hit, phase1,
+                        phase1 + table[phase2Index(afterPhase1(c, a.data()))]};
+            }
         }
     }
     return {};

@@ -258,4 +258,10 @@ TableOutcome preparePhase2Table(const std::uint8_t* moves, std::uint8_t* table, 
     return TableOutcome::kLoaded;
 }
 
+int reportTableFileError(std::ostream& out, std::ostream& err) {
+    out.flush();
+    err << kTableFileErrorMessage;
+    return 1;
+}
+
 }  // namespace vintaro_core

@@ -61,4 +61,8 @@ bool writePhase2Table(const std::filesystem::path& file, const std::uint8_t* tab
 TableOutcome preparePhase2Table(const std::uint8_t* moves, std::uint8_t* table, std::ostream& out,
                                 const std::filesystem::path& file = kTableFileName);
 
+// Writes the file error to `err`, after flushing `out` so that what a program printed before
+// still comes first, and returns the exit status a program ends with after it.
+int reportTableFileError(std::ostream& out, std::ostream& err);
+
 }  // namespace vintaro_core

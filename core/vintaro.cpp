@@ -11,9 +11,7 @@ void vintaro::preparePhase2Table(const std::uint8_t* phase2Moves, std::uint8_t* 
     using vintaro_core::TableOutcome;
     if (vintaro_core::preparePhase2Table(phase2Moves, phase2Table, std::cout) ==
         TableOutcome::kFileError) {
-        std::cout.flush();
-        std::cerr << vintaro_core::kTableFileErrorMessage;
-        std::exit(1);
+        std::exit(vintaro_core::reportTableFileError(std::cout, std::cerr));
     }
 }
 

@@ -24,9 +24,7 @@ int runSession(std::istream& in, std::ostream& out, std::ostream& err,
     TableBuffer table;
     if (preparePhase2Table(moves.data(), table.data(), out, tableFile) ==
         TableOutcome::kFileError) {
-        out.flush();
-        err << kTableFileErrorMessage;
-        return 1;
+        return reportTableFileError(out, err);
     }
     for (;;) {
         out << '\n';

@@ -36,9 +36,7 @@ int runStatistics(std::istream& in, std::ostream& out, std::ostream& err, std::u
     TableBuffer table;
     if (preparePhase2Table(moves.data(), table.data(), out, tableFile) ==
         TableOutcome::kFileError) {
-        out.flush();
-        err << kTableFileErrorMessage;
-        return 1;
+        return reportTableFileError(out, err);
     }
     out << "How many random solves?\n";
     const int solveCount = readAnswer(in);

@@ -4,7 +4,8 @@
 // what a user sees: the exit status, the whole output texts and what stays in the directory.
 //
 // Some tests need root: they mount small or read-only file systems in a mount namespace private
-// to the test process. Where that is refused they skip and say why.
+// to the test process. Others trace the programs with ptrace, to kill them at chosen system
+// calls or to read their peak memory as they exit. Where that is refused they skip and say why.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -696,7 +697,19 @@ TEST(WriteFailure, FileSizeLimitGivesTheFileErrorAndLeavesNothing) {
 
 TEST(WriteFailure, ReadOnlyDirectoryGivesTheFileError) {
     if (!privateMounts().empty()) {
-        GTEST_SKIP() << "cannot mount a read-only directory: " << privateMounts();
+        if (::geteuid() == 0) {
+            GTEST_SKIP() << "cannot mount a read-only directory: " << privateMounts();
+        }
+        // Without root, permission bits are enough to keep a directory from being written.
+        for (const QuickStart* program : kBothPrograms) {
+            SCOPED_TRACE(std::string(program->name) + " in a directory without write permission");
+            TempDir dir;
+            fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+            expectWriteFailure(*program, run(*program, dir.path()));
+            EXPECT_EQ(describe(dir.path()).listing, "");
+            fs::permissions(dir.path(), fs::perms::owner_all);
+        }
+        return;
     }
     for (const bool bind : {true, false}) {
         for (const QuickStart* program : kBothPrograms) {

@@ -817,10 +817,9 @@ TEST(HostileName, SomethingOtherThanAFileGivesTheFileError) {
     EXPECT_TRUE(fs::is_empty(elsewhere.path()));
 }
 
-// A FIFO in place of the table makes opening it for reading wait for a writer that never
-// comes, so the start hangs. Opening with O_NONBLOCK and taking nothing but a regular file
-// would end it with the file error instead. Disabled until the table loader does so.
-TEST(HostileName, DISABLED_FifoGivesTheFileErrorInsteadOfHanging) {
+// A FIFO in place of the table, with no writer: a start that waited for one would hang for
+// good; it must take the FIFO for an empty file, the file error.
+TEST(HostileName, FifoGivesTheFileErrorInsteadOfHanging) {
     for (const QuickStart* program : kBothPrograms) {
         SCOPED_TRACE(program->name);
         TempDir dir;
@@ -830,6 +829,7 @@ TEST(HostileName, DISABLED_FifoGivesTheFileErrorInsteadOfHanging) {
         EXPECT_EQ(outcome.status, 1);
         EXPECT_EQ(outcome.out, program->banner + kTableFoundMessage);
         EXPECT_EQ(outcome.err, kTableFileErrorMessage);
+        EXPECT_EQ(describe(dir.path()).listing, "phase2.table other damaged\n");
     }
 }
 

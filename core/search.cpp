@@ -19,10 +19,14 @@
 // smallest d of an event directly:
 //   - a d whose cost uses up the whole budget needs a phase-2 entry of 0, so the tuple must be
 //     all zeros, which names one d (and only when u's q4 is 0);
-//   - the few d that leave room for an entry of 1 or more come from a list grouped by cost;
-//     each is first held against a lower bound of the entry, the smallest entry over q5, known
-//     for the tuples within two moves of zero, and only the rare survivor reads the table.
-// Most u have a phase-1 cost too high for any d and are passed over by one comparison.
+//   - a d that leaves room for exactly one phase-2 move needs one of the 7 (or, when q4 is 0,
+//     77) tuples one move from zero that share u's q4; each names one d, and where they are
+//     fewer than the d of that cost they are looked up instead;
+//   - the few d that leave more room come from a list grouped by cost; each is first held
+//     against a lower bound of the entry, the smallest entry over q5, known for the tuples
+//     within two moves of zero, and only the rare survivor reads the table.
+// Most u have a phase-1 cost too high for any d and are passed over 16 at a time by a vector
+// compare of their costs.
 // The number of examined candidates is a count, not a walk: per u it is how many d costs lie
 // below the best length of that moment, which a prefix count of the costs answers.
 //

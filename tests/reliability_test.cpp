@@ -1058,7 +1058,9 @@ int histogramTotal(const std::string& out) {
 }
 
 // Optimal solves, as many as VINTARO_SOAK_SOLVES says (2,000 unless set): the peak resident
-// memory stays under 16 MiB and grows by less than 1 MiB over a run of 200 solves.
+// memory stays under 16 MiB and exceeds that of a run of 200 solves by less than 2 MiB. (The
+// table's buffer may sit on huge pages in one run and not in another, which alone can make
+// about 1 MiB of difference.)
 TEST_F(Memory, PeakStaysSmallAndFlatOverManyOptimalSolves) {
     if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer's shadow memory swamps the figure";
     const char* setting = std::getenv("VINTARO_SOAK_SOLVES");
@@ -1073,7 +1075,7 @@ TEST_F(Memory, PeakStaysSmallAndFlatOverManyOptimalSolves) {
     ASSERT_EQ(histogramTotal(many.out), solves);
     ASSERT_GT(few.peakKiB, 0);
     EXPECT_LT(many.peakKiB, 16 * 1024);
-    EXPECT_LT(many.peakKiB - few.peakKiB, 1024);
+    EXPECT_LT(many.peakKiB - few.peakKiB, 2 * 1024);
     std::cout << "peak resident memory: " << few.peakKiB << " KiB after 200 solves, "
               << many.peakKiB << " KiB after " << solves << "\n";
 }

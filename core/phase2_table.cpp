@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <memory>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -225,7 +226,29 @@ bool writeFully(int fd, const std::uint8_t* data, std::size_t size) {
 
 }  // namespace
 
-bool writePhase2Table(const std::filesystem::path& file, const std::uint8_t* table) {
+namespace {
+
+// Gives the complete, nameless file `fd` a fresh name beside `file`, returned in `temp`.
+bool linkNameless(int fd, const std::filesystem::path& file, std::string& temp) {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    const std::string viaProc = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = file.string() + ".";
+        for (int i = 0; i < 6; ++i) temp += kLetters[random() % (sizeof kLetters - 1)];
+        // Linking a descriptor needs a privilege that /proc's link to it does not.
+        if (::linkat(fd, "", AT_FDCWD, temp.c_str(), AT_EMPTY_PATH) == 0 ||
+            ::linkat(AT_FDCWD, viaProc.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            return true;
+        }
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool writePhase2TableViaNamedFile(const std::filesystem::path& file, const std::uint8_t* table) {
     std::string temp = file.string() + ".XXXXXX";
     Fd out(::mkstemp(temp.data()));
     if (out.fd < 0) return false;
@@ -236,6 +259,26 @@ bool writePhase2Table(const std::filesystem::path& file, const std::uint8_t* tab
                          writeFully(out.fd, table, kTableSize) && ::fsync(out.fd) == 0;
     // The rename is the commit: before it `file` is untouched, after it `file` is complete.
     if (out.close() && written && ::rename(temp.c_str(), file.c_str()) == 0) return true;
+    ::unlink(temp.c_str());
+    return false;
+}
+
+bool writePhase2Table(const std::filesystem::path& file, const std::uint8_t* table) {
+    // The bytes go to a file without a name, so that a process killed while writing leaves
+    // nothing behind; it is named only once complete, just before the rename.
+    const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : ".";
+    Fd out(::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    if (out.fd < 0) {
+        // No directory there, or a file system without nameless files.
+        return errno != ENOENT && writePhase2TableViaNamedFile(file, table);
+    }
+    std::string temp;
+    if (!writeFully(out.fd, table, kTableSize) || ::fsync(out.fd) != 0 ||
+        !linkNameless(out.fd, file, temp)) {
+        return false;
+    }
+    // The rename is the commit: before it `file` is untouched, after it `file` is complete.
+    if (out.close() && ::rename(temp.c_str(), file.c_str()) == 0) return true;
     ::unlink(temp.c_str());
     return false;
 }

@@ -53,8 +53,13 @@ bool isValidPhase2Table(const std::uint8_t* table);
 
 // Writes the table to `file` so that `file` is either left as it was or replaced whole: the
 // bytes go to a fresh temporary file in the same directory, which is renamed into place only
-// after every write, the sync and the close succeeded. False on any failure.
+// after every write, the sync and the close succeeded. False on any failure. The temporary
+// file has no name until it is complete, where the file system allows.
 bool writePhase2Table(const std::filesystem::path& file, const std::uint8_t* table);
+
+// The same through a temporary file named from the start ("phase2.table.XXXXXX"), for file
+// systems without nameless files.
+bool writePhase2TableViaNamedFile(const std::filesystem::path& file, const std::uint8_t* table);
 
 // Loads the table from `file`, or generates it and writes the file when `file` cannot be
 // opened. Writes the found or the generating message to `out` before doing the work.

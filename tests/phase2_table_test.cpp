@@ -1,6 +1,7 @@
 #include "core/phase2_table.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <memory>
@@ -143,6 +144,24 @@ TEST_F(TableFile, DamagedFilesAreReportedAndLeftAlone) {
         EXPECT_EQ("Phase 2 pruning tables found on file.\n", out.str()) << c.what;
         EXPECT_EQ(c.bytes, readFile(file)) << c.what;
     }
+}
+
+// Both ways of writing leave the table under its name and nothing else, replace a file of
+// another content whole, and fail cleanly where the directory is missing.
+TEST(TableFileWrite, BothWaysReplaceTheFileWhole) {
+    const mode_t umaskBefore = ::umask(022);
+    for (const auto write : {writePhase2Table, writePhase2TableViaNamedFile}) {
+        TempDir dir;
+        const auto file = dir / "phase2.table";
+        writeFile(file, "old content");
+        ASSERT_TRUE(write(file, generatedTable()));
+        EXPECT_EQ(generatedBytes(), readFile(file));
+        EXPECT_EQ(0644, static_cast<int>(std::filesystem::status(file).permissions()) & 0777);
+        EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(dir.path()),
+                                   std::filesystem::directory_iterator()));
+        EXPECT_FALSE(write(dir / "missing" / "phase2.table", generatedTable()));
+    }
+    ::umask(umaskBefore);
 }
 
 TEST(TableFileWrite, UnwritableDirectoryIsAFileErrorAndLeavesNoFile) {

@@ -1,5 +1,7 @@
 // Writes the seeds of the table loader's corpus that are too big to keep in the repository:
-// the table itself, the table with one byte more, and the table with its last byte missing.
+// the table itself, the table with one byte more, the table with its last byte missing, and the
+// table with a depth-1 and a depth-4 entry swapped (the counts per depth still right).
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -24,8 +26,11 @@ int main(int argc, char** argv) {
         return static_cast<bool>(out.flush());
     };
     const std::size_t size = vintaro_core::kTableSize;
-    return write("generated-table", size, false) && write("generated-longer", size, true) &&
-                   write("generated-short", size - 1, false)
-               ? 0
-               : 1;
+    bool written = write("generated-table", size, false) && write("generated-longer", size, true) &&
+                   write("generated-short", size - 1, false);
+    std::uint8_t* const depthOne = table.get() + vintaro_core::phase2Index({1, 1, 1, 1, 1, 0});
+    std::uint8_t* const depthFour = std::find(table.get(), table.get() + size, 4);
+    std::swap(*depthOne, *depthFour);
+    written = written && write("generated-swapped", size, false);
+    return written ? 0 : 1;
 }

@@ -16,33 +16,21 @@
 
 #include "core/phase2_table.h"
 #include "core/puzzle.h"
+#include "fuzz/fuzz_support.h"
 #include "vintaro_stats/stats_run.h"
 
 namespace {
 
-void check(bool holds, const char* what) {
-    if (!holds) {
-        std::fprintf(stderr, "broken: %s\n", what);
-        std::abort();
-    }
-}
+using vintaro_fuzz::check;
 
-// A directory holding the table file, made once and removed at exit.
+// The table file, written once in the scratch directory.
 const std::filesystem::path& tableFile() {
     static const std::filesystem::path file = [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "vintaro-fuzz-XXXXXX").string();
-        check(::mkdtemp(pattern.data()) != nullptr, "cannot make a directory");
-        static const std::filesystem::path dir = pattern;
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(dir, ignored);
-        });
+        const std::filesystem::path path = vintaro_fuzz::scratchDirectory() / "phase2.table";
         const auto table = std::make_unique<std::uint8_t[]>(vintaro_core::kTableSize);
         vintaro_core::generatePhase2Table(vintaro_core::kPhase2Moves.data(), table.get());
-        check(vintaro_core::writePhase2Table(dir / "phase2.table", table.get()),
-              "cannot write the table");
-        return dir / "phase2.table";
+        check(vintaro_core::writePhase2Table(path, table.get()), "cannot write the table");
+        return path;
     }();
     return file;
 }

@@ -14,44 +14,50 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/phase2_table.h"
 #include "core/puzzle.h"
+#include "fuzz/fuzz_support.h"
 
 namespace {
 
 namespace core = vintaro_core;
 
-void check(bool holds, const char* what) {
-    if (!holds) {
-        std::fprintf(stderr, "broken: %s\n", what);
-        std::abort();
-    }
-}
+using vintaro_fuzz::check;
 
 const std::filesystem::path& tableFile() {
-    static const std::filesystem::path file = [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "vintaro-fuzz-XXXXXX").string();
-        check(::mkdtemp(pattern.data()) != nullptr, "cannot make a directory");
-        static const std::filesystem::path dir = pattern;
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(dir, ignored);
-        });
-        return dir / "phase2.table";
-    }();
+    static const std::filesystem::path file = vintaro_fuzz::scratchDirectory() / "phase2.table";
     return file;
 }
 
-// Whether `data` starts with something that can be the table: entry 0 is 0 and the entries per
-// depth number exactly as many as breadth-first search finds.
+// The indices of the tuples within two moves of zero, with their distances, from a generated
+// table.
+const std::vector<std::pair<std::size_t, std::uint8_t>>& nearTuples() {
+    static const auto near = [] {
+        const auto table = std::make_unique<std::uint8_t[]>(core::kTableSize);
+        core::generatePhase2Table(core::kPhase2Moves.data(), table.get());
+        std::vector<std::pair<std::size_t, std::uint8_t>> list;
+        for (std::size_t i = 0; i < core::kTableSize; ++i) {
+            if (table[i] <= 2) list.emplace_back(i, table[i]);
+        }
+        return list;
+    }();
+    return near;
+}
+
+// Whether `data` starts with something that can be the table: entry 0 is 0, the entries per
+// depth number exactly as many as breadth-first search finds, and the tuples within two moves
+// of zero hold their distances.
 bool startsWithATable(const std::uint8_t* data, std::size_t size) {
     if (size < core::kTableSize || data[0] != 0) return false;
     std::array<std::size_t, 256> counts{};
     for (std::size_t i = 0; i < core::kTableSize; ++i) ++counts[data[i]];
     for (int depth = 0; depth <= core::kMaxDepth; ++depth) {
         if (counts[depth] != core::kDepthCounts[depth]) return false;
+    }
+    for (const auto& [index, distance] : nearTuples()) {
+        if (data[index] != distance) return false;
     }
     return true;
 }

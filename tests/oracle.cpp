@@ -18,7 +18,8 @@ void generateByScanning(const std::uint8_t* moves, std::uint8_t* table) {
             for (int m = 0; m < 14; ++m) {
                 for (int k = 1; k <= 11; ++k) {
                     int index = 0;
-                    for (int j = 0; j < 6; ++j) index = index * 12 + (c[j] + k * moves[6 * m + j]) % 12;
+                    for (int j = 0; j < 6; ++j)
+                        index = index * 12 + (c[j] + k * moves[6 * m + j]) % 12;
                     if (table[index] == 0xFF) {
                         table[index] = static_cast<std::uint8_t>(d + 1);
                         ++counters[d + 1];
@@ -45,15 +46,16 @@ Costs buildCosts(const int* s) {
             for (int k = 0; k < 12; ++k)
                 for (int l = 0; l < 12; ++l, ++n) {
                     const int own = (i != 0) + (j != 0) + (k != 0) + (l != 0);
-                    costs.u[n] = static_cast<std::uint8_t>(
-                        own + ((s[4] - s[1] + k + l + 12) % 12 != 0) +
-                        ((s[4] - s[3] + j + l + 12) % 12 != 0) + ((s[4] - s[5] + i + k + 12) % 12 != 0) +
-                        ((s[4] - s[7] + i + j + 12) % 12 != 0));
-                    costs.d[n] = static_cast<std::uint8_t>(
-                        own + ((s[11] - s[9] + k + l + 12) % 12 != 0) +
-                        ((s[11] - s[10] + j + l + 12) % 12 != 0) +
-                        ((s[11] - s[12] + i + k + 12) % 12 != 0) +
-                        ((s[11] - s[13] + i + j + 12) % 12 != 0));
+                    costs.u[n] =
+                        static_cast<std::uint8_t>(own + ((s[4] - s[1] + k + l + 12) % 12 != 0) +
+                                                  ((s[4] - s[3] + j + l + 12) % 12 != 0) +
+                                                  ((s[4] - s[5] + i + k + 12) % 12 != 0) +
+                                                  ((s[4] - s[7] + i + j + 12) % 12 != 0));
+                    costs.d[n] =
+                        static_cast<std::uint8_t>(own + ((s[11] - s[9] + k + l + 12) % 12 != 0) +
+                                                  ((s[11] - s[10] + j + l + 12) % 12 != 0) +
+                                                  ((s[11] - s[12] + i + k + 12) % 12 != 0) +
+                                                  ((s[11] - s[13] + i + j + 12) % 12 != 0));
                 }
     return costs;
 }
@@ -77,40 +79,42 @@ vintaro_core::FullSearch walk(const int* s, const std::uint8_t* table, OnExamine
         r.basePhase1 + table[c0 * 248832 + c1 * 20736 + c2 * 1728 + c3 * 144 + c4 * 12 + c5];
     int best = r.baseLength;
     for (int a0 = 0; a0 < 12; ++a0)
-    for (int a1 = 0; a1 < 12; ++a1)
-    for (int a2 = 0; a2 < 12; ++a2)
-    for (int a3 = 0; a3 < 12; ++a3) {
-        const int pu = costs.u[a0 * 1728 + a1 * 144 + a2 * 12 + a3];
-        if (pu >= best) continue;  // no d-group cost is negative
-        for (int a4 = 0; a4 < 12; ++a4)
-        for (int a5 = 0; a5 < 12; ++a5)
-        for (int a6 = 0; a6 < 12; ++a6) {
-            const std::uint8_t* row = &costs.d[a4 * 1728 + a5 * 144 + a6 * 12];
-            for (int a7 = 0; a7 < 12; ++a7) {
-                const int p = pu + row[a7];
-                if (p >= best) continue;
-                ++r.examined;
-                const int q0 = (c0 - a0 - a1 - a2 + a4 + a5 + a7 + 36) % 12;
-                const int q1 = (c1 - a0 - a1 - a3 + a4 + a5 + a6 + 36) % 12;
-                const int q2 = (c2 - a0 - a2 - a3 + a5 + a6 + a7 + 36) % 12;
-                const int q3 = (c3 - a1 - a2 - a3 + a4 + a6 + a7 + 36) % 12;
-                const int q4 = (c4 - a0 - a1 - a2 - a3 + 48) % 12;
-                const int q5 = (c5 - a4 - a5 - a6 - a7 + 48) % 12;
-                const int total =
-                    p + table[q0 * 248832 + q1 * 20736 + q2 * 1728 + q3 * 144 + q4 * 12 + q5];
-                const vintaro_core::Amounts a = {a0, a1, a2, a3, a4, a5, a6, a7};
-                if (onExamined(p, total, a)) {
-                    r.bestLength = total;
-                    return r;
+        for (int a1 = 0; a1 < 12; ++a1)
+            for (int a2 = 0; a2 < 12; ++a2)
+                for (int a3 = 0; a3 < 12; ++a3) {
+                    const int pu = costs.u[a0 * 1728 + a1 * 144 + a2 * 12 + a3];
+                    if (pu >= best) continue;  // no d-group cost is negative
+                    for (int a4 = 0; a4 < 12; ++a4)
+                        for (int a5 = 0; a5 < 12; ++a5)
+                            for (int a6 = 0; a6 < 12; ++a6) {
+                                const std::uint8_t* row = &costs.d[a4 * 1728 + a5 * 144 + a6 * 12];
+                                for (int a7 = 0; a7 < 12; ++a7) {
+                                    const int p = pu + row[a7];
+                                    if (p >= best) continue;
+                                    ++r.examined;
+                                    const int q0 = (c0 - a0 - a1 - a2 + a4 + a5 + a7 + 36) % 12;
+                                    const int q1 = (c1 - a0 - a1 - a3 + a4 + a5 + a6 + 36) % 12;
+                                    const int q2 = (c2 - a0 - a2 - a3 + a5 + a6 + a7 + 36) % 12;
+                                    const int q3 = (c3 - a1 - a2 - a3 + a4 + a6 + a7 + 36) % 12;
+                                    const int q4 = (c4 - a0 - a1 - a2 - a3 + 48) % 12;
+                                    const int q5 = (c5 - a4 - a5 - a6 - a7 + 48) % 12;
+                                    const int total =
+                                        p + table[q0 * 248832 + q1 * 20736 + q2 * 1728 + q3 * 144 +
+                                                  q4 * 12 + q5];
+                                    const vintaro_core::Amounts a = {a0, a1, a2, a3,
+                                                                     a4, a5, a6, a7};
+                                    if (onExamined(p, total, a)) {
+                                        r.bestLength = total;
+                                        return r;
+                                    }
+                                    if (total < best) {
+                                        best = total;
+                                        r.best = a;
+                                        r.improvements[r.improvementCount++] = {total, p, a};
+                                    }
+                                }
+                            }
                 }
-                if (total < best) {
-                    best = total;
-                    r.best = a;
-                    r.improvements[r.improvementCount++] = {total, p, a};
-                }
-            }
-        }
-    }
     r.bestLength = best;
     return r;
 }
@@ -131,9 +135,9 @@ Walk exhaustiveWalk(const int* scramble, const std::uint8_t* table) {
 }
 
 int exhaustiveWithStop(const int* scramble, const std::uint8_t* table, int stopAt) {
-    return walk(scramble, table, [&](int, int total, const vintaro_core::Amounts&) {
-               return total <= stopAt;
-           }).bestLength;
+    return walk(scramble, table,
+                [&](int, int total, const vintaro_core::Amounts&) { return total <= stopAt; })
+        .bestLength;
 }
 
 }  // namespace vintaro_oracle

@@ -18,7 +18,9 @@ struct Walk {
     vintaro_core::FullSearch full;
     // stopResult[s] for s = 0..15; a stop length below 0 behaves like 0.
     std::array<int, 16> stopResult{};
-    int resultFor(int stopAt) const { return stopResult[stopAt < 0 ? 0 : stopAt > 15 ? 15 : stopAt]; }
+    int resultFor(int stopAt) const {
+        return stopResult[stopAt < 0 ? 0 : stopAt > 15 ? 15 : stopAt];
+    }
 };
 
 // Walks every candidate in order with the phase-1 test and strict improvement. A search with

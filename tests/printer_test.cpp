@@ -52,14 +52,14 @@ const PrinterCase kCases[] = {
 
 TEST(Printer, WritesTheKnownSolutions) {
     for (const PrinterCase& c : kCases) {
-        EXPECT_EQ(c.expected, printed(c.scramble, c.amounts)) << ::testing::PrintToString(c.scramble)
-                                                              << " " << ::testing::PrintToString(c.amounts);
+        EXPECT_EQ(c.expected, printed(c.scramble, c.amounts))
+            << ::testing::PrintToString(c.scramble) << " " << ::testing::PrintToString(c.amounts);
     }
 }
 
 TEST(Printer, WritesEachAmountInShortForm) {
-    const char* expected[12] = {"",        " UDDD u",  " UDDD u2", " UDDD u3",
-                                " UDDD u4", " UDDD u5", " UDDD u6", " UDDD u5'",
+    const char* expected[12] = {"",          " UDDD u",   " UDDD u2",  " UDDD u3",
+                                " UDDD u4",  " UDDD u5",  " UDDD u6",  " UDDD u5'",
                                 " UDDD u4'", " UDDD u3'", " UDDD u2'", " UDDD u'"};
     for (int x = 0; x < 12; ++x) {
         std::ostringstream out;

@@ -73,10 +73,9 @@ TEST(ScrambleLine, AgreesWithTheCLibraryScan) {
             if (i % 6 == 5) line += ' ';
         }
         int v[14];
-        const int converted = std::sscanf(line.c_str(),
-                                          "%i %i %i %i %i %i %i %i %i %i %i %i %i %i", &v[0], &v[1],
-                                          &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &v[9],
-                                          &v[10], &v[11], &v[12], &v[13]);
+        const int converted = std::sscanf(line.c_str(), "%i %i %i %i %i %i %i %i %i %i %i %i %i %i",
+                                          &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7],
+                                          &v[8], &v[9], &v[10], &v[11], &v[12], &v[13]);
         const auto scramble = parseScrambleLine(line);
         ASSERT_EQ(converted == 14, scramble.has_value()) << '"' << line << '"';
         if (!scramble) continue;

@@ -21,8 +21,7 @@ struct StopCase {
 // the base length ends the search on a solution longer than the optimum.
 const StopCase kStopCases[] = {
     {{}, {{-1, 0}, {0, 0}, {5, 0}, {14, 0}, {20, 0}}},
-    {{11, 11, 0, 11, 11},
-     {{-5, 1}, {0, 1}, {1, 1}, {2, 1}, {3, 3}, {8, 3}, {14, 3}, {100, 3}}},
+    {{11, 11, 0, 11, 11}, {{-5, 1}, {0, 1}, {1, 1}, {2, 1}, {3, 3}, {8, 3}, {14, 3}, {100, 3}}},
     {{0, 1, 1, 11, 0, 0, 11}, {{-1, 2}, {0, 2}, {2, 2}, {9, 2}, {14, 2}}},
     {{9, 9, 8, 7, 2, 4, 9, 10, 8, 8, 4, 9, 6, 9},
      {{-1, 7}, {0, 7}, {6, 7}, {7, 7}, {8, 8}, {11, 8}, {14, 8}}},
@@ -30,11 +29,11 @@ const StopCase kStopCases[] = {
 
 TEST(StatisticsSearch, KnownResultsForEachStopLength) {
     for (const StopCase& c : kStopCases) {
-        const vintaro_oracle::Walk walk = vintaro_oracle::exhaustiveWalk(c.scramble.data(),
-                                                                         generatedTable());
+        const vintaro_oracle::Walk walk =
+            vintaro_oracle::exhaustiveWalk(c.scramble.data(), generatedTable());
         for (auto [stopAt, result] : c.stopAtAndResult) {
-            const std::string row = ::testing::PrintToString(c.scramble) + " stopAt " +
-                                    std::to_string(stopAt);
+            const std::string row =
+                ::testing::PrintToString(c.scramble) + " stopAt " + std::to_string(stopAt);
             EXPECT_EQ(result, searchWithStop(c.scramble.data(), generatedTable(), stopAt)) << row;
             EXPECT_EQ(result, walk.resultFor(stopAt)) << row;
         }
@@ -47,7 +46,8 @@ TEST(StatisticsSearch, OneWalkGivesTheResultOfEveryStoppingWalk) {
     const Scramble scrambles[] = {{9, 1, 10, 10, 1, 11, 10, 2, 7, 3, 1, 6, 3, 2},
                                   {3, 0, 5, 7, 1, 1, 9, 4, 11, 0, 2, 8, 6, 10}};
     for (const Scramble& s : scrambles) {
-        const vintaro_oracle::Walk walk = vintaro_oracle::exhaustiveWalk(s.data(), generatedTable());
+        const vintaro_oracle::Walk walk =
+            vintaro_oracle::exhaustiveWalk(s.data(), generatedTable());
         for (int stopAt : {0, 8, 9, 10, 11, 12, 13, 14, 15}) {
             EXPECT_EQ(vintaro_oracle::exhaustiveWithStop(s.data(), generatedTable(), stopAt),
                       walk.resultFor(stopAt))

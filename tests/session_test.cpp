@@ -83,8 +83,11 @@ TEST(Session, EndOfInputEndsAsQuitAfterAnUnterminatedLastLine) {
 }
 
 TEST(Session, ElapsedTimeFormats) {
-    const std::pair<std::int64_t, const char*> cases[] = {
-        {0, "0"}, {1, "0.001"}, {12'500, "12.5"}, {1'234'567, "1234.57"}, {1'500'000'000, "1.5e+06"}};
+    const std::pair<std::int64_t, const char*> cases[] = {{0, "0"},
+                                                          {1, "0.001"},
+                                                          {12'500, "12.5"},
+                                                          {1'234'567, "1234.57"},
+                                                          {1'500'000'000, "1.5e+06"}};
     for (auto [ms, text] : cases) {
         const Session s = runWith("0 0 0 0 0 0 0 0 0 0 0 0 0 0\nq\n", {1000, 1000 + ms});
         EXPECT_EQ(kBanner + kFound + "\n" + kPrompt +
@@ -92,8 +95,11 @@ TEST(Session, ElapsedTimeFormats) {
                       "Checked 0 solutions.\n"
                       "0 moves is optimal:\n"
                       "\n"
-                      "Optimal solution found in " + text + " seconds.\n"
-                      "\n" + kPrompt,
+                      "Optimal solution found in " +
+                      text +
+                      " seconds.\n"
+                      "\n" +
+                      kPrompt,
                   s.out)
             << ms;
     }
@@ -104,7 +110,8 @@ TEST(Session, FirstStartGeneratesTheFile) {
     std::istringstream in("q\n");
     std::ostringstream out;
     std::ostringstream err;
-    EXPECT_EQ(0, vintaro_cli::runSession(in, out, err, [] { return 0; }, dir / "phase2.table"));
+    EXPECT_EQ(0, vintaro_cli::runSession(
+                     in, out, err, [] { return 0; }, dir / "phase2.table"));
     EXPECT_EQ(kBanner + "Generating phase 2 pruning tables.\n\n" + kPrompt, out.str());
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(vintaro_test::generatedTable()),
                           vintaro_core::kTableSize),
@@ -117,7 +124,8 @@ TEST(Session, ShortTableFileEndsWithTheFileError) {
     std::istringstream in("q\n");
     std::ostringstream out;
     std::ostringstream err;
-    EXPECT_EQ(1, vintaro_cli::runSession(in, out, err, [] { return 0; }, dir / "phase2.table"));
+    EXPECT_EQ(1, vintaro_cli::runSession(
+                     in, out, err, [] { return 0; }, dir / "phase2.table"));
     EXPECT_EQ(kBanner + kFound, out.str());
     EXPECT_EQ("Something wrong with file phase2.table!\n", err.str());
 }
@@ -126,16 +134,15 @@ TEST(Session, ShortTableFileEndsWithTheFileError) {
 TEST(Program, FirstAndSecondStartThroughPipes) {
     TempDir dir;
     const std::string input = "11 11 0 11 11 0 0 0 0 0 0 0 0 0\nq\n";
-    const std::string solve =
-        "\n" + kPrompt +
-        "Base solution is length 3 (2+1).\n"
-        "Found solution of length 1 (1+0)!\n"
-        "Checked 2 solutions.\n"
-        "1 moves is optimal:\n"
-        " UDDD u\n"
-        "Optimal solution found in T seconds.\n"
-        "\n" +
-        kPrompt;
+    const std::string solve = "\n" + kPrompt +
+                              "Base solution is length 3 (2+1).\n"
+                              "Found solution of length 1 (1+0)!\n"
+                              "Checked 2 solutions.\n"
+                              "1 moves is optimal:\n"
+                              " UDDD u\n"
+                              "Optimal solution found in T seconds.\n"
+                              "\n" +
+                              kPrompt;
     const std::regex elapsed("found in [0-9.e+]+ seconds");
     auto first = vintaro_test::runProgram(VINTARO_EXE, dir.path(), input);
     EXPECT_EQ(0, first.status);

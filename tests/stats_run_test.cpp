@@ -32,8 +32,8 @@ StatsRun runWith(const std::string& input, std::uint32_t seed) {
     std::istringstream in(input);
     std::ostringstream out;
     std::ostringstream err;
-    const int status = vintaro_stats::runStatistics(in, out, err, seed, [] { return 0; },
-                                                    dir / "phase2.table");
+    const int status = vintaro_stats::runStatistics(
+        in, out, err, seed, [] { return 0; }, dir / "phase2.table");
     return {out.str(), err.str(), status};
 }
 
@@ -73,13 +73,15 @@ std::string expectedRun(std::uint32_t seed, int count, int stopAt) {
     for (int k = 0; k < 15; ++k) text << k << '\t' << counts[k] << '\n';
     volatile double divisor = count;
     text << "Average: " << sum / divisor << '\n';
-    text << "Easiest scramble (" << easiestLength << " moves):\n" << scrambleText(easiest)
-         << "\nHardest scramble (" << hardestLength << " moves):\n" << scrambleText(hardest) << '\n';
+    text << "Easiest scramble (" << easiestLength << " moves):\n"
+         << scrambleText(easiest) << "\nHardest scramble (" << hardestLength << " moves):\n"
+         << scrambleText(hardest) << '\n';
     return text.str();
 }
 
 const std::string kZeroRows =
-    "0\t0\n1\t0\n2\t0\n3\t0\n4\t0\n5\t0\n6\t0\n7\t0\n8\t0\n9\t0\n10\t0\n11\t0\n12\t0\n13\t0\n14\t0\n";
+    "0\t0\n1\t0\n2\t0\n3\t0\n4\t0\n5\t0\n6\t0\n7\t0\n8\t0\n9\t0\n10\t0\n11\t0\n12\t0\n13\t0\n14\t0"
+    "\n";
 const std::string kZeroScrambles =
     "Easiest scramble (14 moves):\n 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n"
     "Hardest scramble (0 moves):\n 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
@@ -91,8 +93,8 @@ TEST(StatisticsRun, NoSolvesGiveTheEmptyReport) {
         {"0 0\n", nan},
         {"0 5", nan},
         {"-3 0\n", "-0"},
-        {"abc 7\n", nan},                  // unreadable first answer: both are 0
-        {"99999999999 5\n", nan},          // outside 32 bits: 0, and the input stays failed
+        {"abc 7\n", nan},          // unreadable first answer: both are 0
+        {"99999999999 5\n", nan},  // outside 32 bits: 0, and the input stays failed
         {"-99999999999999999999 5\n", nan},
         {"", nan},
     };
@@ -124,8 +126,8 @@ TEST(StatisticsRun, DrawsDialsInOrderAndRedrawsTheTopFourOutputs) {
     EXPECT_EQ((Scramble{9, 1, 10, 10, 1, 11, 10, 2, 7, 3, 1, 6, 3, 2}),
               vintaro_stats::drawScramble(engine));
 
-    std::vector<std::uint32_t> outputs = {4294967295u, 4294967292u, 4294967291u, 0,
-                                          357913940u,  357913941u};
+    std::vector<std::uint32_t> outputs = {4294967295u, 4294967292u, 4294967291u,
+                                          0,           357913940u,  357913941u};
     for (std::uint32_t i = 0; i < 12; ++i) outputs.push_back(i * 357913941u);
     std::size_t next = 0;
     auto scripted = [&] { return outputs.at(next++); };
@@ -138,8 +140,8 @@ TEST(StatisticsRun, TableFileErrorAsksNoQuestion) {
     vintaro_test::writeFile(dir / "phase2.table", std::string(vintaro_core::kTableSize - 1, '\1'));
     std::istringstream in("5 0\n");
     std::ostringstream out, err;
-    EXPECT_EQ(1, vintaro_stats::runStatistics(in, out, err, 1, [] { return 0; },
-                                              dir / "phase2.table"));
+    EXPECT_EQ(1, vintaro_stats::runStatistics(
+                     in, out, err, 1, [] { return 0; }, dir / "phase2.table"));
     EXPECT_EQ("Vintaro (Statistics Version)\nPhase 2 pruning tables found on file.\n", out.str());
     EXPECT_EQ("Something wrong with file phase2.table!\n", err.str());
 }
@@ -155,8 +157,9 @@ TEST(Program, StatisticsThroughPipesReadsTheInteractiveProgramsFile) {
         const auto run = vintaro_test::runProgram(VINTARO_STATS_EXE, dir.path(), "40 10\n");
         if (static_cast<std::uint32_t>(std::time(nullptr)) != before) continue;
         EXPECT_EQ(0, run.status);
-        EXPECT_EQ(expectedRun(before, 40, 10),
-                  std::regex_replace(run.out, std::regex("Took [0-9.e+]+ seconds"), "Took 0 seconds"));
+        EXPECT_EQ(
+            expectedRun(before, 40, 10),
+            std::regex_replace(run.out, std::regex("Took [0-9.e+]+ seconds"), "Took 0 seconds"));
         EXPECT_EQ("", run.err);
         return;
     }

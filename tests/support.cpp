@@ -55,8 +55,8 @@ ProgramRun runProgram(const std::string& exe, const std::filesystem::path& dir,
     TempDir io;
     writeFile(io / "in", input);
     const std::string command = "cd '" + dir.string() + "' && '" + exe + "' < '" +
-                                (io / "in").string() + "' > '" + (io / "out").string() +
-                                "' 2> '" + (io / "err").string() + "'";
+                                (io / "in").string() + "' > '" + (io / "out").string() + "' 2> '" +
+                                (io / "err").string() + "'";
     const int raw = std::system(command.c_str());
     ProgramRun run;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

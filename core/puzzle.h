@@ -30,9 +30,6 @@ inline constexpr std::size_t kTableSize = 2'985'984;
 // 12^4 entries in each per-scramble cost table (four amounts of one group).
 inline constexpr int kCostSize = 20'736;
 
-// 12^8 phase-1 candidates a search walks.
-inline constexpr std::int64_t kCandidateCount = 429'981'696;
-
 // The deepest phase-2 distance; a finished table holds 0..kMaxDepth only.
 inline constexpr int kMaxDepth = 6;
 

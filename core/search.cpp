@@ -113,13 +113,6 @@ const AmountTables& amountTables() {
 constexpr int kCostSlack = 16;
 using CostTable = std::array<std::uint8_t, kCostSize + kCostSlack>;
 
-// Bit i set where costs[i] == value, for the 16 costs from `costs`.
-inline unsigned equalMask(const std::uint8_t* costs, int value) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(costs));
-    return static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(value)))));
-}
-
 // Bit i set where costs[i] <= cap (0 <= cap < 255), for the 16 costs from `costs`.
 inline unsigned atMostMask(const std::uint8_t* costs, int cap) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(costs));

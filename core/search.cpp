@@ -109,7 +109,7 @@ const AmountTables& amountTables() {
 }
 
 // Byte scans over a cost table, 16 costs per step (SSE2, part of every x86-64 processor).
-// Cost tables carry 16 bytes of slack so that the last step may read past the last cost.
+// Cost tables carry 16 bytes of slack, all 0xFF, so that a step may read past the last cost.
 constexpr int kCostSlack = 16;
 using CostTable = std::array<std::uint8_t, kCostSize + kCostSlack>;
 
@@ -247,6 +247,8 @@ void fillCosts(const std::array<int, 4>& x, CostTable& cost) {
             }
         }
     }
+    // Slack above any cap, so that scans reading past the end never match there.
+    std::fill(cost.begin() + kCostSize, cost.end(), 0xFF);
 }
 
 void buildContext(const int* s, const std::uint8_t* table, Context& ctx) {

@@ -495,6 +495,19 @@ void expectFirstStart(const QuickStart& program, const Outcome& outcome) {
     EXPECT_EQ(outcome.err, "");
 }
 
+// A first start where the table fits, which writes it and leaves only it, or does not, which
+// gives the file error and leaves nothing.
+void expectWrittenOrNothing(bool fits, const QuickStart& program, const Outcome& outcome,
+                            const fs::path& dir) {
+    if (fits) {
+        expectFirstStart(program, outcome);
+        EXPECT_EQ(describe(dir).listing, kOnlyTheTable);
+    } else {
+        expectWriteFailure(program, outcome);
+        EXPECT_EQ(describe(dir).listing, "");
+    }
+}
+
 // =============================================================================================
 // Simultaneous first starts.
 
@@ -654,13 +667,7 @@ TEST(WriteFailure, FullDiskGivesTheFileErrorAndLeavesNothing) {
             const ScopedMount mount(dir.path(), "tmpfs", 0, disk.options);
             ASSERT_EQ(mount.error(), "");
             const Outcome outcome = run(*program, dir.path());
-            if (disk.fits) {
-                expectFirstStart(*program, outcome);
-                EXPECT_EQ(describe(dir.path()).listing, kOnlyTheTable);
-            } else {
-                expectWriteFailure(*program, outcome);
-                EXPECT_EQ(describe(dir.path()).listing, "");
-            }
+            expectWrittenOrNothing(disk.fits, *program, outcome, dir.path());
         }
     }
 }
@@ -684,13 +691,7 @@ TEST(WriteFailure, FileSizeLimitGivesTheFileErrorAndLeavesNothing) {
                                              // of ending the process.
                                              ::signal(SIGXFSZ, SIG_IGN);
                                          }});
-            if (limit.fits) {
-                expectFirstStart(*program, outcome);
-                EXPECT_EQ(describe(dir.path()).listing, kOnlyTheTable);
-            } else {
-                expectWriteFailure(*program, outcome);
-                EXPECT_EQ(describe(dir.path()).listing, "");
-            }
+            expectWrittenOrNothing(limit.fits, *program, outcome, dir.path());
         }
     }
 }

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "core/byte_lanes.h"
+
 namespace vintaro_core {
 namespace {
 
@@ -144,35 +146,18 @@ TableBuffer::~TableBuffer() {
 
 bool isValidPhase2Table(const std::uint8_t* table) {
     if (table[0] != 0) return false;
-    // Counted with byte compares summed in byte lanes, flushed before they can wrap: a plain
-    // histogram loop would have its increments of one counter wait on each other, and this
-    // check runs at every start.
-    std::array<std::uint32_t, kMaxDepth + 1> counts{};
-    __m128i lanes[kMaxDepth + 1];
-    for (__m128i& l : lanes) l = _mm_setzero_si128();
-    const auto flush = [&] {
-        for (int depth = 0; depth <= kMaxDepth; ++depth) {
-            const __m128i sums = _mm_sad_epu8(lanes[depth], _mm_setzero_si128());
-            counts[depth] +=
-                static_cast<std::uint32_t>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
-            lanes[depth] = _mm_setzero_si128();
-        }
-    };
+    // Counted with vector compares, since this check runs at every start.
+    LaneCounters<kMaxDepth + 1> counters;
     static_assert(kTableSize % 16 == 0);
-    for (std::size_t i = 0, steps = 0; i < kTableSize; i += 16) {
+    for (std::size_t i = 0; i < kTableSize; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(table + i));
         for (int depth = 0; depth <= kMaxDepth; ++depth) {
-            lanes[depth] = _mm_sub_epi8(lanes[depth],
-                                        _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(depth))));
+            counters.add(depth, _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(depth))));
         }
-        if (++steps == 255) {
-            flush();
-            steps = 0;
-        }
+        counters.step();
     }
-    flush();
     for (int depth = 0; depth <= kMaxDepth; ++depth) {
-        if (counts[depth] != kDepthCounts[depth]) return false;
+        if (counters.total(depth) != kDepthCounts[depth]) return false;
     }
     // The counts add up to kTableSize, so no other value occurs. With the counts of depths 0 to
     // 2 exact, every tuple within two moves holding at most its move count means that those
@@ -224,9 +209,13 @@ bool writeFully(int fd, const std::uint8_t* data, std::size_t size) {
     return true;
 }
 
-}  // namespace
-
-namespace {
+// Closes the complete temporary file `temp` and renames it over `file`, or removes it. The
+// rename is the commit: before it `file` is untouched, after it `file` is complete.
+bool commitByRename(Fd& out, const std::string& temp, const std::filesystem::path& file) {
+    if (out.close() && ::rename(temp.c_str(), file.c_str()) == 0) return true;
+    ::unlink(temp.c_str());
+    return false;
+}
 
 // Gives the complete, nameless file `fd` a fresh name beside `file`, returned in `temp`.
 bool linkNameless(int fd, const std::filesystem::path& file, std::string& temp) {
@@ -255,12 +244,12 @@ bool writePhase2TableViaNamedFile(const std::filesystem::path& file, const std::
     // mkstemp creates the file private to its owner; give it the mode a plain create would.
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    const bool written = ::fchmod(out.fd, 0666 & ~mask) == 0 &&
-                         writeFully(out.fd, table, kTableSize) && ::fsync(out.fd) == 0;
-    // The rename is the commit: before it `file` is untouched, after it `file` is complete.
-    if (out.close() && written && ::rename(temp.c_str(), file.c_str()) == 0) return true;
-    ::unlink(temp.c_str());
-    return false;
+    if (::fchmod(out.fd, 0666 & ~mask) != 0 || !writeFully(out.fd, table, kTableSize) ||
+        ::fsync(out.fd) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return commitByRename(out, temp, file);
 }
 
 bool writePhase2Table(const std::filesystem::path& file, const std::uint8_t* table) {
@@ -277,10 +266,7 @@ bool writePhase2Table(const std::filesystem::path& file, const std::uint8_t* tab
         !linkNameless(out.fd, file, temp)) {
         return false;
     }
-    // The rename is the commit: before it `file` is untouched, after it `file` is complete.
-    if (out.close() && ::rename(temp.c_str(), file.c_str()) == 0) return true;
-    ::unlink(temp.c_str());
-    return false;
+    return commitByRename(out, temp, file);
 }
 
 TableOutcome preparePhase2Table(const std::uint8_t* moves, std::uint8_t* table, std::ostream& out,

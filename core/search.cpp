@@ -6,6 +6,8 @@
 #include <bit>
 #include <vector>
 
+#include "core/byte_lanes.h"
+
 // How the search avoids visiting 12^8 candidates while returning exactly what the candidate-
 // by-candidate walk returns.
 //
@@ -130,28 +132,18 @@ int nextAtMost(const CostTable& costs, int from, int cap) {
     return kCostSize;
 }
 
-// How many indices in [from, to) have a cost of at most `cap`. Compare results are summed in
-// byte lanes, flushed before they can wrap.
+// How many indices in [from, to) have a cost of at most `cap`.
 int countAtMost(const CostTable& costs, int from, int to, int cap) {
     if (cap < 0 || from >= to) return 0;
     if (cap >= kCostLimit) return to - from;
     const __m128i capped = _mm_set1_epi8(static_cast<char>(cap));
-    int count = 0;
-    __m128i lanes = _mm_setzero_si128();
-    const auto flush = [&] {
-        const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
-        count += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
-        lanes = _mm_setzero_si128();
-    };
-    for (int steps = 0; from + 16 <= to; from += 16) {
+    LaneCounters<1> counter;
+    for (; from + 16 <= to; from += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&costs[from]));
-        lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(v, _mm_min_epu8(v, capped)));
-        if (++steps == 255) {
-            flush();
-            steps = 0;
-        }
+        counter.add(0, _mm_cmpeq_epi8(v, _mm_min_epu8(v, capped)));
+        counter.step();
     }
-    flush();
+    int count = static_cast<int>(counter.total(0));
     for (unsigned mask = atMostMask(&costs[from], cap) & ((1u << (to - from)) - 1); mask != 0;
          mask &= mask - 1) {
         ++count;

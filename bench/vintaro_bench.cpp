@@ -22,6 +22,7 @@
 #include "tests/oracle.h"
 #include "vintaro/interactive_search.h"
 #include "vintaro/session.h"
+#include "vintaro_stats/stats_run.h"
 
 namespace {
 
@@ -41,16 +42,7 @@ const std::vector<Scramble>& scrambles() {
     static const std::vector<Scramble> all = [] {
         std::mt19937 engine(5489);
         std::vector<Scramble> list;
-        for (int n = 0; n < 20; ++n) {
-            Scramble s{};
-            for (int& dial : s) {
-                std::uint32_t q = 0;
-                do q = static_cast<std::uint32_t>(engine()) / 357'913'941u;
-                while (q == 12);
-                dial = static_cast<int>(q);
-            }
-            list.push_back(s);
-        }
+        for (int n = 0; n < 20; ++n) list.push_back(vintaro_stats::drawScramble(engine));
         return list;
     }();
     return all;

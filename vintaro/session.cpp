@@ -2,7 +2,6 @@
 
 #include <array>
 #include <istream>
-#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -19,7 +18,7 @@ int runSession(std::istream& in, std::ostream& out, std::ostream& err,
                const vintaro_core::MillisClock& clock, const std::filesystem::path& tableFile) {
     using namespace vintaro_core;
     out << "Vintaro: optimal solutions for the 14-dial puzzle\n";
-    const std::array<std::uint8_t, kPhase2MoveCount* kCoordCount> moves = kPhase2Moves;
+    const auto moves = kPhase2Moves;
     const std::array<std::string, kSlotCount> names = makeMoveNames();
     TableBuffer table;
     if (preparePhase2Table(moves.data(), table.data(), out, tableFile) ==

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <istream>
-#include <memory>
 #include <ostream>
 
 #include "core/phase2_table.h"
@@ -32,7 +31,7 @@ int runStatistics(std::istream& in, std::ostream& out, std::ostream& err, std::u
     using namespace vintaro_core;
     std::mt19937 engine(seed);
     out << "Vintaro (Statistics Version)\n";
-    const std::array<std::uint8_t, kPhase2MoveCount* kCoordCount> moves = kPhase2Moves;
+    const auto moves = kPhase2Moves;
     TableBuffer table;
     if (preparePhase2Table(moves.data(), table.data(), out, tableFile) ==
         TableOutcome::kFileError) {

@@ -14,6 +14,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/phase2_table.h"
@@ -180,6 +181,7 @@ BENCHMARK(BM_StartAndQuit)->Repetitions(kRepetitions)->Unit(benchmark::kMillisec
 // Keeps the median real time per iteration of each benchmark, to print ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
+    using ConsoleReporter::ConsoleReporter;
     std::map<std::string, double> medians;
 
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -201,11 +203,25 @@ void printRatio(const RatioReporter& r, const std::string& slow, const std::stri
     std::printf("%-36s / %-36s = %10.0fx\n", slow.c_str(), fast.c_str(), s->second / f->second);
 }
 
+// The console's colours as --benchmark_color asks; by default ("auto") only on a terminal. A
+// reporter passed in explicitly does not get this from the library.
+benchmark::ConsoleReporter::OutputOptions outputOptions(int argc, char** argv) {
+    std::string_view color = "auto";
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg.starts_with("--benchmark_color=")) color = arg.substr(arg.find('=') + 1);
+    }
+    const bool on = color == "auto" ? ::isatty(::fileno(stdout)) != 0
+                                    : !(color == "false" || color == "no" || color == "0");
+    return on ? benchmark::ConsoleReporter::OO_ColorTabular
+              : benchmark::ConsoleReporter::OO_Tabular;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    RatioReporter reporter(outputOptions(argc, argv));
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nRatios of medians (how many times faster the second is):\n");
     for (const char* stop : {"0", "8", "11", "14"}) {

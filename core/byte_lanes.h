@@ -1,11 +1,10 @@
-// Counting the bytes that pass a vector compare, 16 at a time (SSE2, part of every x86-64
-// processor). Header-only.
+// Counting the bytes that pass a vector compare, 16 at a time, on the lane seam. Header-only.
 #pragma once
-
-#include <emmintrin.h>
 
 #include <array>
 #include <cstdint>
+
+#include "core/lanes.h"
 
 namespace vintaro_core {
 
@@ -16,11 +15,11 @@ template <int N>
 class LaneCounters {
   public:
     LaneCounters() {
-        for (__m128i& lane : lanes_) lane = _mm_setzero_si128();
+        for (lanes::Bytes16& lane : lanes_) lane = lanes::zero();
     }
 
     // Adds one vector of compare results to counter i.
-    void add(int i, __m128i matches) { lanes_[i] = _mm_sub_epi8(lanes_[i], matches); }
+    void add(int i, lanes::Bytes16 matches) { lanes_[i] = lanes::sub(lanes_[i], matches); }
 
     // Ends one round of adds (at most one per counter).
     void step() {
@@ -35,15 +34,13 @@ class LaneCounters {
   private:
     void flush() {
         for (int i = 0; i < N; ++i) {
-            const __m128i sums = _mm_sad_epu8(lanes_[i], _mm_setzero_si128());
-            counts_[i] +=
-                static_cast<std::uint32_t>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
-            lanes_[i] = _mm_setzero_si128();
+            counts_[i] += lanes::sum(lanes_[i]);
+            lanes_[i] = lanes::zero();
         }
         steps_ = 0;
     }
 
-    __m128i lanes_[N];
+    lanes::Bytes16 lanes_[N];
     int steps_ = 0;
     std::array<std::uint32_t, N> counts_{};
 };

@@ -1,21 +1,13 @@
 #include "core/phase2_table.h"
 
-#include <emmintrin.h>
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cassert>
-#include <cerrno>
-#include <memory>
 #include <ostream>
-#include <random>
-#include <string>
 #include <vector>
 
-#include "core/byte_lanes.h"
+#include "core/lanes.h"
+#include "core/platform/file.h"
+#include "core/table_hash.h"
 
 namespace vintaro_core {
 namespace {
@@ -34,8 +26,8 @@ struct alignas(kBlockWidth) Block {
 };
 using Blocks = std::vector<Block>;
 
-inline __m128i* vectorAt(Blocks& blocks, int block) {
-    return reinterpret_cast<__m128i*>(&blocks[block]);
+inline std::uint8_t* vectorAt(Blocks& blocks, int block) {
+    return blocks[block].lane.data();
 }
 
 // One row of moves in the block layout: `step` turns the five outer coordinates, the inner one
@@ -69,12 +61,13 @@ void relaxRow(Blocks& blocks, const std::array<int, 5>& step) {
                 for (int o3 = 0; o3 < 12; ++o3) {
                     for (int k = 0; k < 12; ++k) cycle[k] = at2[k] + along[3][o3][k];
                     const auto block = [&](int k) { return vectorAt(blocks, cycle[k]); };
-                    __m128i low = _mm_load_si128(block(0));
+                    lanes::Bytes16 low = lanes::loadAligned(block(0));
                     for (int k = 1; k < kModulus; ++k)
-                        low = _mm_min_epu8(low, _mm_load_si128(block(k)));
-                    low = _mm_add_epi8(low, _mm_set1_epi8(1));
+                        low = lanes::min(low, lanes::loadAligned(block(k)));
+                    low = lanes::add(low, lanes::splat(1));
                     for (int k = 0; k < kModulus; ++k) {
-                        _mm_store_si128(block(k), _mm_min_epu8(_mm_load_si128(block(k)), low));
+                        lanes::storeAligned(block(k),
+                                            lanes::min(lanes::loadAligned(block(k)), low));
                     }
                 }
             }
@@ -88,19 +81,20 @@ void relaxRow(Blocks& blocks, const std::array<int, 5>& step) {
 // and the 4 extra columns (padding lanes) end up in rows that are dropped.
 void swapInner(Blocks& blocks) {
     for (int head = 0; head < kCostSize; ++head) {
-        __m128i rows[16];
-        __m128i* first = vectorAt(blocks, head * kModulus);
-        for (int i = 0; i < 16; ++i)
-            rows[i] = i < kModulus ? _mm_load_si128(first + i) : _mm_setzero_si128();
+        lanes::Bytes16 rows[16];
+        std::uint8_t* first = vectorAt(blocks, head * kModulus);
+        for (int i = 0; i < 16; ++i) {
+            rows[i] = i < kModulus ? lanes::loadAligned(first + i * kBlockWidth) : lanes::zero();
+        }
         for (int round = 0; round < 4; ++round) {
-            __m128i next[16];
+            lanes::Bytes16 next[16];
             for (int i = 0; i < 8; ++i) {
-                next[2 * i] = _mm_unpacklo_epi8(rows[i], rows[i + 8]);
-                next[2 * i + 1] = _mm_unpackhi_epi8(rows[i], rows[i + 8]);
+                next[2 * i] = lanes::interleaveLow(rows[i], rows[i + 8]);
+                next[2 * i + 1] = lanes::interleaveHigh(rows[i], rows[i + 8]);
             }
             std::copy_n(next, 16, rows);
         }
-        for (int i = 0; i < kModulus; ++i) _mm_store_si128(first + i, rows[i]);
+        for (int i = 0; i < kModulus; ++i) lanes::storeAligned(first + i * kBlockWidth, rows[i]);
     }
 }
 
@@ -137,151 +131,44 @@ TableBuffer::TableBuffer()
     : bytes_(
           static_cast<std::uint8_t*>(::operator new (kBufferSize, std::align_val_t{kHugePage}))) {
     // Only advice: where huge pages are not to be had, the buffer works as it is.
-    ::madvise(bytes_, kBufferSize, MADV_HUGEPAGE);
+    platform::adviseHugePages(bytes_, kBufferSize);
 }
 
 TableBuffer::~TableBuffer() {
     ::operator delete (bytes_, std::align_val_t{kHugePage});
 }
 
+std::uint64_t phase2TableHash(const std::uint8_t* table) {
+#if defined(VINTARO_HAVE_XXHASH)
+    return xxh3Hash(table, kTableSize);
+#else
+    return plainHash(table, kTableSize);
+#endif
+}
+
 bool isValidPhase2Table(const std::uint8_t* table) {
-    if (table[0] != 0) return false;
-    // Counted with vector compares, since this check runs at every start.
-    LaneCounters<kMaxDepth + 1> counters;
-    static_assert(kTableSize % 16 == 0);
-    for (std::size_t i = 0; i < kTableSize; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(table + i));
-        for (int depth = 0; depth <= kMaxDepth; ++depth) {
-            counters.add(depth, _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(depth))));
-        }
-        counters.step();
-    }
-    for (int depth = 0; depth <= kMaxDepth; ++depth) {
-        if (counters.total(depth) != kDepthCounts[depth]) return false;
-    }
-    // The counts add up to kTableSize, so no other value occurs. With the counts of depths 0 to
-    // 2 exact, every tuple within two moves holding at most its move count means that those
-    // three depths hold exactly the right tuples, which the search relies on.
-    bool near = true;
-    forEachTupleWithinTwoMoves(
-        [&](const Coords& q, int moves) { near = near && table[phase2Index(q)] <= moves; });
-    return near;
+    return phase2TableHash(table) == kPhase2TableHash;
 }
-
-namespace {
-
-// A file descriptor closed on every path.
-struct Fd {
-    int fd = -1;
-    explicit Fd(int f) : fd(f) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() {
-        if (fd >= 0) ::close(fd);
-    }
-    // Closes now and reports whether the close succeeded.
-    bool close() {
-        const int f = fd;
-        fd = -1;
-        return ::close(f) == 0;
-    }
-};
-
-bool readFully(int fd, std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t got = ::read(fd, data, size);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        data += got;
-        size -= static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
-bool writeFully(int fd, const std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t put = ::write(fd, data, size);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        data += put;
-        size -= static_cast<std::size_t>(put);
-    }
-    return true;
-}
-
-// Closes the complete temporary file `temp` and renames it over `file`, or removes it. The
-// rename is the commit: before it `file` is untouched, after it `file` is complete.
-bool commitByRename(Fd& out, const std::string& temp, const std::filesystem::path& file) {
-    if (out.close() && ::rename(temp.c_str(), file.c_str()) == 0) return true;
-    ::unlink(temp.c_str());
-    return false;
-}
-
-// Gives the complete, nameless file `fd` a fresh name beside `file`, returned in `temp`.
-bool linkNameless(int fd, const std::filesystem::path& file, std::string& temp) {
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::random_device random;
-    const std::string viaProc = "/proc/self/fd/" + std::to_string(fd);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temp = file.string() + ".";
-        for (int i = 0; i < 6; ++i) temp += kLetters[random() % (sizeof kLetters - 1)];
-        // Linking a descriptor needs a privilege that /proc's link to it does not.
-        if (::linkat(fd, "", AT_FDCWD, temp.c_str(), AT_EMPTY_PATH) == 0 ||
-            ::linkat(AT_FDCWD, viaProc.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-            return true;
-        }
-        if (errno != EEXIST) return false;
-    }
-    return false;
-}
-
-}  // namespace
 
 bool writePhase2TableViaNamedFile(const std::filesystem::path& file, const std::uint8_t* table) {
-    std::string temp = file.string() + ".XXXXXX";
-    Fd out(::mkstemp(temp.data()));
-    if (out.fd < 0) return false;
-    // mkstemp creates the file private to its owner; give it the mode a plain create would.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (::fchmod(out.fd, 0666 & ~mask) != 0 || !writeFully(out.fd, table, kTableSize) ||
-        ::fsync(out.fd) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return commitByRename(out, temp, file);
+    return platform::replaceFileWholeViaNamedFile(file, table, kTableSize);
 }
 
 bool writePhase2Table(const std::filesystem::path& file, const std::uint8_t* table) {
-    // The bytes go to a file without a name, so that a process killed while writing leaves
-    // nothing behind; it is named only once complete, just before the rename.
-    const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : ".";
-    Fd out(::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
-    if (out.fd < 0) {
-        // No directory there, or a file system without nameless files.
-        return errno != ENOENT && writePhase2TableViaNamedFile(file, table);
-    }
-    std::string temp;
-    if (!writeFully(out.fd, table, kTableSize) || ::fsync(out.fd) != 0 ||
-        !linkNameless(out.fd, file, temp)) {
-        return false;
-    }
-    return commitByRename(out, temp, file);
+    return platform::replaceFileWhole(file, table, kTableSize);
 }
 
 TableOutcome preparePhase2Table(const std::uint8_t* moves, std::uint8_t* table, std::ostream& out,
                                 const std::filesystem::path& file) {
-    // Non-blocking, so that a FIFO put in the file's place reads as empty (the file error)
-    // rather than waiting for a writer; on a regular file the flag changes nothing.
-    Fd in(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (in.fd < 0) {
+    platform::InputFile in(file);
+    if (!in.opened()) {
         out << kTableGeneratingMessage;
         generatePhase2Table(moves, table);
         return writePhase2Table(file, table) ? TableOutcome::kGenerated : TableOutcome::kFileError;
     }
     out << kTableFoundMessage;
     // Bytes past the table's length are never read, so a longer file is accepted.
-    if (!readFully(in.fd, table, kTableSize) || !isValidPhase2Table(table)) {
+    if (!in.readExactly(table, kTableSize) || !isValidPhase2Table(table)) {
         return TableOutcome::kFileError;
     }
     return TableOutcome::kLoaded;

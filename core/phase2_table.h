@@ -46,15 +46,27 @@ enum class TableOutcome {
 // 14 x 6 move table; each row must turn c4 or c5, but not both, by one unit.
 void generatePhase2Table(const std::uint8_t* moves, std::uint8_t* table);
 
-// True when `table` can be the phase-2 table: entry 0 is 0, every other entry is 1..6, the
-// entries per depth are exactly kDepthCounts, and the tuples within two moves of zero hold
-// their distances.
+// The 64-bit hash of the generated table's 2,985,984 bytes under each hash a build may use
+// (tests check both against generation).
+inline constexpr std::uint64_t kPhase2TableXxh3 = 0xEB8DA909D594C15E;
+inline constexpr std::uint64_t kPhase2TablePlainHash = 0xEBA6283DC7B886A3;
+#if defined(VINTARO_HAVE_XXHASH)
+inline constexpr std::uint64_t kPhase2TableHash = kPhase2TableXxh3;
+#else
+inline constexpr std::uint64_t kPhase2TableHash = kPhase2TablePlainHash;
+#endif
+
+// The hash of `table`'s 2,985,984 bytes this build compares: XXH3 where xxhash.h was found,
+// the plain hash otherwise.
+std::uint64_t phase2TableHash(const std::uint8_t* table);
+
+// True when `table` is exactly the phase-2 table: its hash is the generated table's.
 bool isValidPhase2Table(const std::uint8_t* table);
 
 // Writes the table to `file` so that `file` is either left as it was or replaced whole: the
 // bytes go to a fresh temporary file in the same directory, which is renamed into place only
 // after every write, the sync and the close succeeded. False on any failure. The temporary
-// file has no name until it is complete, where the file system allows.
+// file has no name until it is complete, where the platform and file system allow (Linux).
 bool writePhase2Table(const std::filesystem::path& file, const std::uint8_t* table);
 
 // The same through a temporary file named from the start ("phase2.table.XXXXXX"), for file

@@ -1,12 +1,11 @@
 #include "core/search.h"
 
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <bit>
 #include <vector>
 
 #include "core/byte_lanes.h"
+#include "core/lanes.h"
 
 // How the search avoids visiting 12^8 candidates while returning exactly what the candidate-
 // by-candidate walk returns.
@@ -110,16 +109,16 @@ const AmountTables& amountTables() {
     return tables;
 }
 
-// Byte scans over a cost table, 16 costs per step (SSE2, part of every x86-64 processor).
+// Byte scans over a cost table, 16 costs per step on the lane seam.
 // Cost tables carry 16 bytes of slack, all 0xFF, so that a step may read past the last cost.
 constexpr int kCostSlack = 16;
 using CostTable = std::array<std::uint8_t, kCostSize + kCostSlack>;
 
 // Bit i set where costs[i] <= cap (0 <= cap < 255), for the 16 costs from `costs`.
 inline unsigned atMostMask(const std::uint8_t* costs, int cap) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(costs));
-    const __m128i capped = _mm_min_epu8(v, _mm_set1_epi8(static_cast<char>(cap)));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, capped)));
+    const lanes::Bytes16 v = lanes::load(costs);
+    const lanes::Bytes16 capped = lanes::min(v, lanes::splat(static_cast<std::uint8_t>(cap)));
+    return lanes::topBits(lanes::equal(v, capped));
 }
 
 // The first index at or after `from` whose cost is at most `cap`, or kCostSize.
@@ -136,11 +135,11 @@ int nextAtMost(const CostTable& costs, int from, int cap) {
 int countAtMost(const CostTable& costs, int from, int to, int cap) {
     if (cap < 0 || from >= to) return 0;
     if (cap >= kCostLimit) return to - from;
-    const __m128i capped = _mm_set1_epi8(static_cast<char>(cap));
+    const lanes::Bytes16 capped = lanes::splat(static_cast<std::uint8_t>(cap));
     LaneCounters<1> counter;
     for (; from + 16 <= to; from += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&costs[from]));
-        counter.add(0, _mm_cmpeq_epi8(v, _mm_min_epu8(v, capped)));
+        const lanes::Bytes16 v = lanes::load(&costs[from]);
+        counter.add(0, lanes::equal(v, lanes::min(v, capped)));
         counter.step();
     }
     int count = static_cast<int>(counter.total(0));
@@ -220,22 +219,23 @@ struct Context {
 // row's 4 extra bytes are overwritten by the next row, or land in the slack.
 void fillCosts(const std::array<int, 4>& x, CostTable& cost) {
     // nonZero[y] lane l = (y + l) mod 12 != 0, for y up to 22; lanes 12..15 unused.
-    __m128i nonZero[23];
+    lanes::Bytes16 nonZero[23];
     for (int y = 0; y < 23; ++y) {
-        alignas(16) std::array<std::uint8_t, 16> lanes{};
-        for (int l = 0; l < 12; ++l) lanes[l] = (y + l) % 12 != 0;
-        nonZero[y] = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes.data()));
+        std::array<std::uint8_t, 16> bytes{};
+        for (int l = 0; l < 12; ++l) bytes[l] = (y + l) % 12 != 0;
+        nonZero[y] = lanes::load(bytes.data());
     }
     std::uint8_t* row = cost.data();
     for (int i = 0; i < 12; ++i) {
         for (int j = 0; j < 12; ++j) {
             const int ij = (i != 0) + (j != 0) + ((x[3] + i + j) % 12 != 0);
-            const __m128i jl = _mm_add_epi8(nonZero[0], nonZero[x[1] + j]);
+            const lanes::Bytes16 jl = lanes::add(nonZero[0], nonZero[x[1] + j]);
             for (int k = 0; k < 12; ++k, row += 12) {
                 const int fixed = ij + (k != 0) + ((x[2] + i + k) % 12 != 0);
-                const __m128i sum = _mm_add_epi8(_mm_add_epi8(jl, nonZero[x[0] + k]),
-                                                 _mm_set1_epi8(static_cast<char>(fixed)));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(row), sum);
+                const lanes::Bytes16 sum =
+                    lanes::add(lanes::add(jl, nonZero[x[0] + k]),
+                               lanes::splat(static_cast<std::uint8_t>(fixed)));
+                lanes::store(row, sum);
             }
         }
     }
@@ -254,14 +254,13 @@ void buildContext(const int* s, const std::uint8_t* table, Context& ctx) {
                (s[11] - s[13] + 12) % 12},
               ctx.dCost);
     // The smallest d cost, by a vector minimum (20,736 is a whole number of vectors).
-    __m128i low = _mm_set1_epi8(static_cast<char>(0xFF));
+    lanes::Bytes16 low = lanes::splat(0xFF);
     for (int base = 0; base < kCostSize; base += 16) {
-        low =
-            _mm_min_epu8(low, _mm_loadu_si128(reinterpret_cast<const __m128i*>(&ctx.dCost[base])));
+        low = lanes::min(low, lanes::load(&ctx.dCost[base]));
     }
-    alignas(16) std::array<std::uint8_t, 16> lanes;
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes.data()), low);
-    ctx.dMin = *std::min_element(lanes.begin(), lanes.end());
+    std::array<std::uint8_t, 16> bytes;
+    lanes::store(bytes.data(), low);
+    ctx.dMin = *std::min_element(bytes.begin(), bytes.end());
     ctx.atMost.fill(-1);
     ctx.listedCap = -1;
 }

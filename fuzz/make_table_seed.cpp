@@ -1,6 +1,7 @@
 // Writes the seeds of the table loader's corpus that are too big to keep in the repository:
 // the table itself, the table with one byte more, the table with its last byte missing, and the
-// table with a depth-1 and a depth-4 entry swapped (the counts per depth still right).
+// table with a depth-1 and a depth-4 entry swapped (the counts per depth still right), and the
+// table with a depth-3 and a depth-4 entry swapped (the tuples near zero right as well).
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -29,7 +30,11 @@ int main(int argc, char** argv) {
     bool written = write("generated-table", size, false) && write("generated-longer", size, true) &&
                    write("generated-short", size - 1, false);
     std::uint8_t* const depthOne = table.get() + vintaro_core::phase2Index({1, 1, 1, 1, 1, 0});
+    std::uint8_t* const depthThree = std::find(table.get(), table.get() + size, 3);
     std::uint8_t* const depthFour = std::find(table.get(), table.get() + size, 4);
+    std::swap(*depthThree, *depthFour);
+    written = written && write("generated-shuffled", size, false);
+    std::swap(*depthThree, *depthFour);
     std::swap(*depthOne, *depthFour);
     written = written && write("generated-swapped", size, false);
     return written ? 0 : 1;

@@ -23,7 +23,8 @@ mkdir -p "$out/obj"
 echo "fuzz: building with $($cxx --version | head -n 1)"
 objects=()
 pids=()
-for source in core/*.cpp vintaro/scramble_line.cpp vintaro_stats/stats_run.cpp; do
+for source in core/*.cpp core/platform/file_posix.cpp core/platform/file_posix_linux.cpp \
+              vintaro/scramble_line.cpp vintaro_stats/stats_run.cpp; do
     object=$out/obj/${source//\//_}.o
     objects+=("$object")
     "$cxx" "${flags[@]}" -fsanitize=fuzzer-no-link -c "$source" -o "$object" &

@@ -1,10 +1,9 @@
 // Fuzzes the loading of "phase2.table" from arbitrary file contents. The file exists, so the
-// found message is written and the outcome is either the table loaded, which only a complete
-// valid table may give and which then holds exactly the file's first 2,985,984 bytes, or the
-// file error. Never a crash, never a generation.
+// found message is written and the outcome is either the table loaded, which only a file whose
+// first 2,985,984 bytes are exactly the table may give, or the file error. Never a crash, never
+// a generation.
 #include <unistd.h>
 
-#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -31,35 +30,14 @@ const std::filesystem::path& tableFile() {
     return file;
 }
 
-// The indices of the tuples within two moves of zero, with their distances, from a generated
-// table.
-const std::vector<std::pair<std::size_t, std::uint8_t>>& nearTuples() {
-    static const auto near = [] {
-        const auto table = std::make_unique<std::uint8_t[]>(core::kTableSize);
-        core::generatePhase2Table(core::kPhase2Moves.data(), table.get());
-        std::vector<std::pair<std::size_t, std::uint8_t>> list;
-        for (std::size_t i = 0; i < core::kTableSize; ++i) {
-            if (table[i] <= 2) list.emplace_back(i, table[i]);
-        }
-        return list;
+// Whether `data` starts with exactly the generated table: the only thing the loader may take.
+bool startsWithTheTable(const std::uint8_t* data, std::size_t size) {
+    static const auto table = [] {
+        auto t = std::make_unique<std::uint8_t[]>(core::kTableSize);
+        core::generatePhase2Table(core::kPhase2Moves.data(), t.get());
+        return t;
     }();
-    return near;
-}
-
-// Whether `data` starts with something that can be the table: entry 0 is 0, the entries per
-// depth number exactly as many as breadth-first search finds, and the tuples within two moves
-// of zero hold their distances.
-bool startsWithATable(const std::uint8_t* data, std::size_t size) {
-    if (size < core::kTableSize || data[0] != 0) return false;
-    std::array<std::size_t, 256> counts{};
-    for (std::size_t i = 0; i < core::kTableSize; ++i) ++counts[data[i]];
-    for (int depth = 0; depth <= core::kMaxDepth; ++depth) {
-        if (counts[depth] != core::kDepthCounts[depth]) return false;
-    }
-    for (const auto& [index, distance] : nearTuples()) {
-        if (data[index] != distance) return false;
-    }
-    return true;
+    return size >= core::kTableSize && std::memcmp(data, table.get(), core::kTableSize) == 0;
 }
 
 }  // namespace
@@ -76,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const core::TableOutcome outcome =
         core::preparePhase2Table(core::kPhase2Moves.data(), table.get(), out, tableFile());
     check(out.str() == core::kTableFoundMessage, "a file that exists is not reported found");
-    if (startsWithATable(data, size)) {
+    if (startsWithTheTable(data, size)) {
         check(outcome == core::TableOutcome::kLoaded, "a valid table is refused");
         check(std::memcmp(table.get(), data, core::kTableSize) == 0, "the table is not the file");
     } else {

@@ -5,9 +5,11 @@
 
 #include <cstring>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <vector>
 
+#include "core/table_hash.h"
 #include "tests/oracle.h"
 #include "tests/support.h"
 
@@ -37,6 +39,30 @@ TEST(Phase2Generation, HasTheKnownDepthCounts) {
     }
     EXPECT_EQ(0u, counts[0xFF]);
     EXPECT_TRUE(isValidPhase2Table(generatedTable()));
+}
+
+// The constants the loader compares, under each hash a build may use, against generation.
+TEST(Phase2Generation, HashesToTheConstantsOfTheLoader) {
+    EXPECT_EQ(kPhase2TablePlainHash, plainHash(generatedTable(), kTableSize));
+    EXPECT_EQ(kPhase2TableHash, phase2TableHash(generatedTable()));
+    if (!haveXxh3()) GTEST_SKIP() << "built without xxhash.h: only the plain hash is checked";
+    EXPECT_EQ(kPhase2TableXxh3, xxh3Hash(generatedTable(), kTableSize));
+}
+
+// Each hash tells apart inputs that differ in one byte, anywhere, and in the length.
+TEST(TableHash, ChangesWithEveryByteAndTheLength) {
+    std::vector<std::uint8_t> bytes(100);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7);
+    for (const auto hash : {plainHash, xxh3Hash}) {
+        if (hash == xxh3Hash && !haveXxh3()) continue;
+        const std::uint64_t base = hash(bytes.data(), bytes.size());
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            bytes[i] ^= 1;
+            EXPECT_NE(base, hash(bytes.data(), bytes.size())) << "byte " << i;
+            bytes[i] ^= 1;
+        }
+        EXPECT_NE(base, hash(bytes.data(), bytes.size() - 1));
+    }
 }
 
 TEST(Phase2Generation, KnownEntries) {
@@ -144,6 +170,33 @@ TEST_F(TableFile, DamagedFilesAreReportedAndLeftAlone) {
         EXPECT_EQ("Phase 2 pruning tables found on file.\n", out.str()) << c.what;
         EXPECT_EQ(c.bytes, readFile(file)) << c.what;
     }
+}
+
+// A table shuffled so that every count per distance and every tuple within two moves of zero
+// stays as it was is no longer the table, and loading it is the file error.
+TEST_F(TableFile, ShuffledTableWithTheRightCountsIsReported) {
+    std::string bytes = generatedBytes();
+    std::mt19937 engine(1);
+    std::uniform_int_distribution<std::size_t> pick(0, kTableSize - 1);
+    for (int swaps = 0; swaps < 200'000;) {
+        const std::size_t i = pick(engine);
+        const std::size_t j = pick(engine);
+        if (bytes[i] >= 3 && bytes[j] >= 3 && bytes[i] != bytes[j]) {
+            std::swap(bytes[i], bytes[j]);
+            ++swaps;
+        }
+    }
+    std::array<std::uint32_t, 256> counts{};
+    for (const char b : bytes) ++counts[static_cast<std::uint8_t>(b)];
+    for (int depth = 0; depth <= kMaxDepth; ++depth) ASSERT_EQ(kDepthCounts[depth], counts[depth]);
+    forEachTupleWithinTwoMoves([&](const Coords& q, int moves) {
+        ASSERT_LE(bytes[phase2Index(q)], moves);
+        ASSERT_EQ(generatedTable()[phase2Index(q)], bytes[phase2Index(q)]);
+    });
+    writeFile(file, bytes);
+    EXPECT_EQ(TableOutcome::kFileError, prepare());
+    EXPECT_EQ("Phase 2 pruning tables found on file.\n", out.str());
+    EXPECT_EQ(bytes, readFile(file));
 }
 
 // Both ways of writing leave the table under its name and nothing else, replace a file of

@@ -4,7 +4,7 @@
 add_executable(reliability_test reliability_test.cpp)
 target_link_libraries(reliability_test PRIVATE vintaro_test_support vintaro_stats_run
                       GTest::gtest_main)
-gtest_discover_tests(reliability_test DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+vintaro_add_gtest(reliability_test PROPERTIES TIMEOUT 600)
 
 # The memory soak at full length: 100,000 optimal solves.
 add_test(NAME reliability_soak_long COMMAND reliability_test --gtest_filter=Memory.*)

@@ -1,7 +1,9 @@
 #include "core/phase2_table.h"
 
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <sys/stat.h>
+#endif
 
 #include <cstring>
 #include <memory>
@@ -202,19 +204,26 @@ TEST_F(TableFile, ShuffledTableWithTheRightCountsIsReported) {
 // Both ways of writing leave the table under its name and nothing else, replace a file of
 // another content whole, and fail cleanly where the directory is missing.
 TEST(TableFileWrite, BothWaysReplaceTheFileWhole) {
+#if !defined(_WIN32)
+    // The mode a plain create would give (Windows has no modes).
     const mode_t umaskBefore = ::umask(022);
+#endif
     for (const auto write : {writePhase2Table, writePhase2TableViaNamedFile}) {
         TempDir dir;
         const auto file = dir / "phase2.table";
         writeFile(file, "old content");
         ASSERT_TRUE(write(file, generatedTable()));
         EXPECT_EQ(generatedBytes(), readFile(file));
+#if !defined(_WIN32)
         EXPECT_EQ(0644, static_cast<int>(std::filesystem::status(file).permissions()) & 0777);
+#endif
         EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(dir.path()),
                                    std::filesystem::directory_iterator()));
         EXPECT_FALSE(write(dir / "missing" / "phase2.table", generatedTable()));
     }
+#if !defined(_WIN32)
     ::umask(umaskBefore);
+#endif
 }
 
 TEST(TableFileWrite, UnwritableDirectoryIsAFileErrorAndLeavesNoFile) {

@@ -6,9 +6,22 @@
 // Some tests need root: they mount small or read-only file systems in a mount namespace private
 // to the test process. Others trace the programs with ptrace, to kill them at chosen system
 // calls or to read their peak memory as they exit. Where that is refused they skip and say why.
+//
+// All of it is built on POSIX processes (fork, pipes, signals, ptrace, mount namespaces); on
+// Windows it is one skipped test, and tests/platform_test.cpp covers what every platform shares.
+
+#include <gtest/gtest.h>
+
+#if defined(_WIN32)
+
+TEST(Reliability, NeedsPosix) {
+    GTEST_SKIP() << "these tests run the programs as POSIX processes (fork, signals, ptrace, "
+                    "mount namespaces); Windows has none of them";
+}
+
+#else
 
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
@@ -65,6 +78,19 @@ constexpr bool kAddressSanitizer = false;
 #else
 constexpr bool kAddressSanitizer = false;
 #endif
+
+// Replaces this (child) process with the program `exe`, through the emulator of a cross build's
+// tests where there is one (see tests/support.h).
+void execProgram(const std::string& exe) {
+    std::vector<std::string> words;
+    std::istringstream emulator(vintaro_test::kProgramEmulator);
+    for (std::string word; emulator >> word;) words.push_back(word);
+    words.push_back(exe);
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
+}
 
 // ---------------------------------------------------------------------------------------------
 // What the programs print.
@@ -207,7 +233,7 @@ Child start(const Launch& launch, const Gate* gate = nullptr) {
         if (::chdir(launch.dir.c_str()) != 0) ::_exit(126);
         ::signal(SIGPIPE, SIG_DFL);
         if (launch.inChild) launch.inChild();
-        ::execl(launch.exe.c_str(), launch.exe.c_str(), static_cast<char*>(nullptr));
+        execProgram(launch.exe);
         ::_exit(127);
     }
     ::close(in[0]);
@@ -306,7 +332,7 @@ Traced runTraced(const std::string& exe, const fs::path& dir,
         const char* asan = std::getenv("ASAN_OPTIONS");
         ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
         if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(125);
-        ::execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+        execProgram(exe);
         ::_exit(127);
     }
     Traced traced;
@@ -360,7 +386,7 @@ PeakRun runMeasuringPeak(const std::string& exe, const fs::path& dir, const std:
         ::dup2(out, 2);
         if (::chdir(dir.c_str()) != 0) ::_exit(126);
         if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(125);
-        ::execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+        execProgram(exe);
         ::_exit(127);
     }
     PeakRun result;
@@ -516,7 +542,7 @@ TEST(SimultaneousFirstStarts, AllSucceedAndLeaveOneWholeTable) {
         SCOPED_TRACE("round " + std::to_string(round));
         TempDir dir;
         Gate gate;
-        std::vector<std::pair<const QuickStart*, Child>> children;
+        std::vector<std::pair<const QuickStart*, Child> > children;
         for (int i = 0; i < 8; ++i) {
             const QuickStart* program = kBothPrograms[i % 2];
             children.emplace_back(program,
@@ -601,7 +627,7 @@ TEST(KilledFirstStart, LeavesNoTableOrTheWholeTableAtEverySystemCall) {
         }
     }
 
-    std::map<std::string, std::unique_ptr<TempDir>> leftStates;
+    std::map<std::string, std::unique_ptr<TempDir> > leftStates;
     for (const int stop : killAt) {
         auto dir = std::make_unique<TempDir>();
         const Traced killed = runTraced(VINTARO_EXE, dir->path(), [&](int n) { return n == stop; });
@@ -1082,3 +1108,5 @@ TEST_F(Memory, PeakStaysSmallAndFlatOverManyOptimalSolves) {
 }
 
 }  // namespace
+
+#endif  // !_WIN32

@@ -1,21 +1,38 @@
 #include "tests/support.h"
 
-#include <stdlib.h>
+#if !defined(_WIN32)
 #include <sys/wait.h>
+#endif
 
+#include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
 #include "core/phase2_table.h"
 
 namespace vintaro_test {
+namespace {
+
+[[maybe_unused]] std::string withoutCarriageReturns(std::string text) {
+    std::erase(text, '\r');
+    return text;
+}
+
+}  // namespace
 
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vintaro-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = "vintaro-test-";
+        for (int i = 0; i < 8; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+        path_ = std::filesystem::temp_directory_path() / name;
+        if (std::filesystem::create_directory(path_)) return;
+    }
+    throw std::runtime_error("cannot create a temporary directory");
 }
 
 TempDir::~TempDir() {
@@ -54,14 +71,25 @@ ProgramRun runProgram(const std::string& exe, const std::filesystem::path& dir,
                       const std::string& input) {
     TempDir io;
     writeFile(io / "in", input);
-    const std::string command = "cd '" + dir.string() + "' && '" + exe + "' < '" +
-                                (io / "in").string() + "' > '" + (io / "out").string() + "' 2> '" +
-                                (io / "err").string() + "'";
-    const int raw = std::system(command.c_str());
     ProgramRun run;
+#if defined(_WIN32)
+    // cmd.exe: the program's status is what system returns. Standard output and error are in
+    // text mode, so their line ends are CRLF; they are compared as LF.
+    const std::string command = "cd /d \"" + dir.string() + "\" && \"" + exe + "\" < \"" +
+                                (io / "in").string() + "\" > \"" + (io / "out").string() +
+                                "\" 2> \"" + (io / "err").string() + "\"";
+    run.status = std::system(command.c_str());
+    run.out = withoutCarriageReturns(readFile(io / "out"));
+    run.err = withoutCarriageReturns(readFile(io / "err"));
+#else
+    const std::string command = "cd '" + dir.string() + "' && " + kProgramEmulator + "'" + exe +
+                                "' < '" + (io / "in").string() + "' > '" + (io / "out").string() +
+                                "' 2> '" + (io / "err").string() + "'";
+    const int raw = std::system(command.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     run.out = readFile(io / "out");
     run.err = readFile(io / "err");
+#endif
     return run;
 }
 

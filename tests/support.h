@@ -38,7 +38,16 @@ struct ProgramRun {
     int status = -1;
 };
 
-// Runs `exe` in `dir` with `input` on standard input.
+// What the programs are started through in a cross build's tests on Linux (qemu-user, with its
+// arguments and a trailing space), or nothing.
+#if defined(VINTARO_PROGRAM_EMULATOR)
+inline constexpr const char* kProgramEmulator = VINTARO_PROGRAM_EMULATOR;
+#else
+inline constexpr const char* kProgramEmulator = "";
+#endif
+
+// Runs `exe` in `dir` with `input` on standard input (through kProgramEmulator). On Windows
+// the outputs' line ends are turned into LF.
 ProgramRun runProgram(const std::string& exe, const std::filesystem::path& dir,
                       const std::string& input);
 

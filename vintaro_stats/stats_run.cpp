@@ -2,6 +2,7 @@
 
 #include <array>
 #include <istream>
+#include <limits>
 #include <ostream>
 
 #include "core/phase2_table.h"
@@ -73,7 +74,12 @@ int runStatistics(std::istream& in, std::ostream& out, std::ostream& err, std::u
         out << k << '\t' << lengthCounts[k] << '\n';
         lengthSum += k * lengthCounts[k];
     }
-    out << "Average: " << lengthSum / static_cast<double>(solveCount) << '\n';
+    // With no solves the average is 0/0, printed "-nan": the NaN an x86-64 division gives,
+    // written out so that processors whose default NaN is positive print the same.
+    out << "Average: "
+        << (solveCount == 0 ? -std::numeric_limits<double>::quiet_NaN()
+                            : lengthSum / static_cast<double>(solveCount))
+        << '\n';
     out << "Easiest scramble (" << easiestLength << " moves):\n";
     writeScramble(out, easiest);
     out << "\nHardest scramble (" << hardestLength << " moves):\n";

@@ -7,6 +7,7 @@
 #include <array>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/byte_lanes.h"
@@ -16,14 +17,16 @@ namespace {
 using namespace vintaro_core;
 using Bytes = std::array<std::uint8_t, 16>;
 
-Bytes bytesOf(lanes::Bytes16 v) {
+// The bytes of a vector of either implementation (in the portable build they are one).
+template <typename Vector>
+Bytes bytesOf(Vector v) {
     Bytes b;
-    lanes::store(b.data(), v);
+    if constexpr (std::is_same_v<Vector, lanes_scalar::Bytes16>) {
+        lanes_scalar::store(b.data(), v);
+    } else {
+        lanes::store(b.data(), v);
+    }
     return b;
-}
-
-Bytes bytesOf(lanes_scalar::Bytes16 v) {
-    return v.b;
 }
 
 std::vector<Bytes> inputs() {

@@ -62,19 +62,35 @@ TEST(PlatformFile, SimultaneousFirstStartsAllSucceed) {
     EXPECT_EQ(1u, entriesIn(dir));
 }
 
-// A reader holding the file open does not keep it from being replaced; the reader goes on
-// reading what it opened.
+// Replacing a file another process is reading: where the platform allows it (POSIX) the file
+// is replaced and the reader goes on reading what it opened; where it may refuse (Windows, while
+// the reader holds it) the file is left as it was, and when what is there is already the very
+// content to be written, which is what racing first starts meet, the replace has succeeded.
 TEST(PlatformFile, ReplaceWhileOpenForReading) {
     TempDir dir;
     const auto file = dir / "phase2.table";
     writeFile(file, "old content");
+    {
+        platform::InputFile reader(file);
+        ASSERT_TRUE(reader.opened());
+        const bool replaced = platform::replaceFileWhole(file, generatedTable(), kTableSize);
+        std::uint8_t old[11];
+        EXPECT_TRUE(reader.readExactly(old, sizeof old));
+        EXPECT_EQ("old content", std::string(reinterpret_cast<const char*>(old), sizeof old));
+#if defined(_WIN32)
+        EXPECT_TRUE(readFile(file) == (replaced ? generatedBytes() : "old content"));
+#else
+        EXPECT_TRUE(replaced);
+        EXPECT_TRUE(readFile(file) == generatedBytes());
+#endif
+        EXPECT_EQ(1u, entriesIn(dir));
+    }
+    writeFile(file, generatedBytes());
     platform::InputFile reader(file);
     ASSERT_TRUE(reader.opened());
     EXPECT_TRUE(platform::replaceFileWhole(file, generatedTable(), kTableSize));
-    std::uint8_t old[11];
-    EXPECT_TRUE(reader.readExactly(old, sizeof old));
-    EXPECT_EQ("old content", std::string(reinterpret_cast<const char*>(old), sizeof old));
-    EXPECT_EQ(generatedBytes(), readFile(file));
+    EXPECT_TRUE(readFile(file) == generatedBytes());
+    EXPECT_EQ(1u, entriesIn(dir));
 }
 
 TEST(PlatformFile, MissingFileIsNotOpenedAndShortFileIsNotRead) {
@@ -94,11 +110,11 @@ TEST(PlatformFile, TableBytesSurviveTheRoundTripUnchanged) {
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = "\n\r\x1A\x00\xFF"[i % 5];
     ASSERT_TRUE(platform::replaceFileWhole(
         dir / "t", reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-    EXPECT_EQ(bytes, readFile(dir / "t"));
+    EXPECT_TRUE(bytes == readFile(dir / "t"));
     auto back = std::make_unique<std::uint8_t[]>(bytes.size());
     platform::InputFile in(dir / "t");
     ASSERT_TRUE(in.readExactly(back.get(), bytes.size()));
-    EXPECT_EQ(bytes, std::string(reinterpret_cast<const char*>(back.get()), bytes.size()));
+    EXPECT_TRUE(bytes == std::string(reinterpret_cast<const char*>(back.get()), bytes.size()));
 }
 
 const std::string kBanner = "Vintaro: optimal solutions for the 14-dial puzzle\n";

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <istream>
-#include <limits>
 #include <ostream>
 
 #include "core/phase2_table.h"
@@ -74,12 +73,15 @@ int runStatistics(std::istream& in, std::ostream& out, std::ostream& err, std::u
         out << k << '\t' << lengthCounts[k] << '\n';
         lengthSum += k * lengthCounts[k];
     }
-    // With no solves the average is 0/0, printed "-nan": the NaN an x86-64 division gives,
-    // written out so that processors whose default NaN is positive print the same.
-    out << "Average: "
-        << (solveCount == 0 ? -std::numeric_limits<double>::quiet_NaN()
-                            : lengthSum / static_cast<double>(solveCount))
-        << '\n';
+    // With no solves the average is 0/0, which glibc on x86-64 prints as "-nan"; written out,
+    // so that every platform prints the same (the sign and spelling of a NaN vary).
+    out << "Average: ";
+    if (solveCount == 0) {
+        out << "-nan";
+    } else {
+        out << lengthSum / static_cast<double>(solveCount);
+    }
+    out << '\n';
     out << "Easiest scramble (" << easiestLength << " moves):\n";
     writeScramble(out, easiest);
     out << "\nHardest scramble (" << hardestLength << " moves):\n";

@@ -79,10 +79,16 @@ inline Bytes16 interleaveHigh(Bytes16 x, Bytes16 y) {
     return r;
 }
 
-// Bit i set where byte i has its top bit set.
+// Bit i set where byte i has its top bit set. Eight bytes at a time: the multiply gathers the
+// eight top bits, each shifted to its place, into the highest byte.
 inline unsigned topBits(Bytes16 x) {
     unsigned m = 0;
-    for (int i = 0; i < 16; ++i) m |= static_cast<unsigned>(x.b[i] >> 7) << i;
+    for (int half = 0; half < 2; ++half) {
+        std::uint64_t word = 0;
+        for (int i = 7; i >= 0; --i) word = word << 8 | x.b[8 * half + i];
+        const std::uint64_t tops = (word >> 7) & 0x0101010101010101ULL;
+        m |= static_cast<unsigned>((tops * 0x0102040810204080ULL) >> 56) << (8 * half);
+    }
     return m;
 }
 

@@ -9,7 +9,7 @@
 
 #if defined(VINTARO_LANES_SIMDE)
 #include <simde/x86/sse2.h>
-#define VINTARO_SSE2(name) simde_##name
+#define VINTARO_SSE2(name) simde##name
 #define VINTARO_M128I simde__m128i
 #else
 #include <emmintrin.h>

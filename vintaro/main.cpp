@@ -1,5 +1,6 @@
 #include <iostream>
 
+#include "cli/face.h"
 #include "core/clock.h"
 #include "core/phase2_table.h"
 #include "core/vintaro.h"
@@ -11,5 +12,6 @@ int vintaro::vintaroMain() {
 }
 
 int main() {
-    return vintaro::vintaroMain();
+    return vintaro_face::runGuarded("vintaro", std::cout, std::cerr,
+                                    [] { return vintaro::vintaroMain(); });
 }

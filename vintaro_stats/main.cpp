@@ -1,6 +1,7 @@
 #include <ctime>
 #include <iostream>
 
+#include "cli/face.h"
 #include "core/clock.h"
 #include "core/phase2_table.h"
 #include "core/vintaro.h"
@@ -14,5 +15,6 @@ int vintaro::vintaroMain() {
 }
 
 int main() {
-    return vintaro::vintaroMain();
+    return vintaro_face::runGuarded("vintaro_stats", std::cout, std::cerr,
+                                    [] { return vintaro::vintaroMain(); });
 }

@@ -13,6 +13,11 @@ std::string_view version() {
     return VINTARO_VERSION;
 }
 
+int refuseArguments(std::string_view program, std::ostream& err) {
+    err << program << ": this build takes no options (it was built without CLI11)\n";
+    return kExitUsage;
+}
+
 int runGuarded(std::string_view program, std::ostream& out, std::ostream& err,
                const std::function<int()>& body) {
     int status = kExitOk;

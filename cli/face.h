@@ -23,6 +23,9 @@ enum ExitStatus : int {
 // "X.Y.Z".
 std::string_view version();
 
+// What a program built without command-line options says to arguments: one line, kExitUsage.
+int refuseArguments(std::string_view program, std::ostream& err);
+
 // Runs `body` and returns its status, except that exhausted memory (std::bad_alloc) or a thread
 // that cannot be started (std::system_error) gives one line on `err` and kExitNoMemory. Then
 // flushes `out` and, when it is std::cout, the C stream below it: if anything written was lost,

@@ -1,6 +1,7 @@
 // The extension behind the Python package "vintaro": the public library's solver, move slots,
 // move text and scramble draws, with numpy arrays for many scrambles at once. Everything is
 // converted here and handed to the library; nothing is computed twice.
+#include <pybind11/eval.h>
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -208,12 +209,24 @@ PYBIND11_MODULE(_vintaro, m) {
     options.disable_function_signatures();
     m.attr("__version__") = std::string(vtr::version());
 
-    // The class lives as long as the interpreter: the module holds it, and so does this pointer.
-    static PyObject* tableFileError =
-        py::exception<vtr::TableFileError>(m, "TableFileError", PyExc_OSError).release().ptr();
-    py::handle(tableFileError).attr("__doc__") =
-        "The table file is damaged or unreadable, or could not be written. The message and the "
-        "attribute filename name the file.";
+    // An OSError whose text is the message alone (OSError's own would read "[Errno None] None:
+    // ..." once filename is set). The class lives as long as the interpreter: the module holds
+    // it, and so does this pointer.
+    py::dict scope;
+    scope["__builtins__"] = py::module_::import("builtins");
+    scope["__name__"] = "vintaro";
+    py::exec(R"(
+class TableFileError(OSError):
+    """The table file is damaged or unreadable, or could not be written. The message and the
+    attribute filename name the file."""
+
+    def __str__(self):
+        return str(self.args[0]) if self.args else ""
+)",
+             scope);
+    static PyObject* tableFileError = scope["TableFileError"].ptr();
+    Py_INCREF(tableFileError);
+    m.attr("TableFileError") = py::handle(tableFileError);
     py::register_exception_translator([](std::exception_ptr p) {
         try {
             if (p) std::rethrow_exception(p);
@@ -223,7 +236,8 @@ PYBIND11_MODULE(_vintaro, m) {
             const auto message = py::reinterpret_steal<py::str>(PyUnicode_DecodeUTF8(
                 what.data(), static_cast<py::ssize_t>(what.size()), "backslashreplace"));
             const py::object error = py::handle(tableFileError)(message);
-            error.attr("filename") = py::cast(e.path());
+            error.attr("filename") =
+                py::reinterpret_steal<py::str>(PyUnicode_DecodeFSDefault(e.path().c_str()));
             PyErr_SetObject(tableFileError, error.ptr());
         }
     });
@@ -308,9 +322,12 @@ Values of any integer dtype are reduced into 0..11. The work runs without the GI
                py::handle threads) {
                 // Every stop of 0 or less asks for optimal lengths, and every stop beyond the
                 // longest solution for the first one found: clamping changes no answer.
-                const long long s = boundedOf(stop, "stop", LLONG_MIN, LLONG_MAX);
-                return lengthsOf(solver, scrambles,
-                                 static_cast<int>(std::clamp<long long>(s, -1, 1000)), threads);
+                const py::int_ integer = integerOf(stop, "stop");
+                int overflow = 0;
+                const long long s = PyLong_AsLongLongAndOverflow(integer.ptr(), &overflow);
+                const int clamped =
+                    overflow != 0 ? overflow * 1000 : static_cast<int>(std::clamp(s, -1LL, 1000LL));
+                return lengthsOf(solver, scrambles, clamped, threads);
             },
             py::arg("scrambles"), py::arg("stop"), py::arg("threads") = py::none(),
             R"(lengths_within(scrambles: numpy.ndarray, stop: int, threads: int | None = None) -> numpy.ndarray

@@ -44,11 +44,17 @@ py::int_ integerOf(py::handle value, const char* what) {
     return py::reinterpret_steal<py::int_>(index);
 }
 
-// Reduced into 0..11 by Python's own arithmetic, so integers of any size and sign are taken.
+// Reduced into 0..11 by Python's own arithmetic, so integers of any size and sign are taken;
+// plain ints that fit in a long long take a shorter way to the same value.
 long long reducedOf(py::handle value, const char* what) {
-    static const py::int_ twelve(12);
+    if (PyLong_CheckExact(value.ptr())) {
+        int overflow = 0;
+        const long long v = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
+        if (overflow == 0) return (v % 12 + 12) % 12;
+    }
+    static PyObject* const twelve = PyLong_FromLong(12);  // kept for the interpreter's life
     const py::int_ integer = integerOf(value, what);
-    PyObject* rest = PyNumber_Remainder(integer.ptr(), twelve.ptr());
+    PyObject* rest = PyNumber_Remainder(integer.ptr(), twelve);
     if (rest == nullptr) throw py::error_already_set();
     return py::reinterpret_steal<py::int_>(rest).cast<long long>();
 }
@@ -68,22 +74,6 @@ long long boundedOf(py::handle value, const char* what, long long lo, long long 
 bool isSequence(py::handle value) {
     return PySequence_Check(value.ptr()) && !py::isinstance<py::str>(value) &&
            !py::isinstance<py::bytes>(value);
-}
-
-// Any sequence of 14 integers, each reduced into 0..11 like the programs read them.
-vtr::Scramble scrambleOf(py::handle value) {
-    if (!isSequence(value)) {
-        throw py::type_error("a scramble must be a sequence of 14 integers, not " +
-                             typeName(value));
-    }
-    const auto seq = py::reinterpret_borrow<py::sequence>(value);
-    const std::size_t size = seq.size();
-    if (size != vtr::kDialCount) {
-        throw py::value_error("a scramble has 14 dials, not " + std::to_string(size));
-    }
-    std::array<long long, vtr::kDialCount> values{};
-    for (std::size_t i = 0; i < size; ++i) values[i] = reducedOf(seq[i], "a dial");
-    return vtr::reduce(values);
 }
 
 std::vector<vtr::Move> movesOf(py::handle value) {
@@ -174,6 +164,37 @@ std::pair<py::array, RowCopy> integerRows(py::handle scrambles) {
         default:
             throw py::type_error("scrambles of dtype " + textOf(dtype) + " are not supported");
     }
+}
+
+// Any sequence of 14 integers, each reduced into 0..11 like the programs read them.
+vtr::Scramble scrambleOf(py::handle value) {
+    // A numpy row is read as numpy arrays are, without a Python object per dial.
+    if (py::isinstance<py::array>(value)) {
+        const auto array = py::reinterpret_borrow<py::array>(value);
+        const char kind = array.dtype().kind();
+        if (array.ndim() == 1 && (kind == 'i' || kind == 'u')) {
+            if (array.shape(0) != vtr::kDialCount) {
+                throw py::value_error("a scramble has 14 dials, not " +
+                                      std::to_string(array.shape(0)));
+            }
+            const auto [rows, copy] = integerRows(array.attr("reshape")(1, vtr::kDialCount));
+            vtr::Scramble scramble;
+            copy(rows, 0, 1, &scramble);
+            return scramble;
+        }
+    }
+    if (!isSequence(value)) {
+        throw py::type_error("a scramble must be a sequence of 14 integers, not " +
+                             typeName(value));
+    }
+    const auto seq = py::reinterpret_borrow<py::sequence>(value);
+    const std::size_t size = seq.size();
+    if (size != vtr::kDialCount) {
+        throw py::value_error("a scramble has 14 dials, not " + std::to_string(size));
+    }
+    std::array<long long, vtr::kDialCount> values{};
+    for (std::size_t i = 0; i < size; ++i) values[i] = reducedOf(seq[i], "a dial");
+    return vtr::reduce(values);
 }
 
 // Lengths of all rows, converted a block at a time and solved with the GIL released.

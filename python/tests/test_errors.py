@@ -15,6 +15,7 @@ CASES = [
     (lambda s: s.solve(SCRAMBLE[:13]), ValueError, "a scramble has 14 dials, not 13"),
     (lambda s: s.solve(SCRAMBLE + [0]), ValueError, "a scramble has 14 dials, not 15"),
     (lambda s: s.solve([]), ValueError, "a scramble has 14 dials, not 0"),
+    (lambda s: s.solve(np.zeros(13, np.int32)), ValueError, "a scramble has 14 dials, not 13"),
     (lambda s: s.solve(np.zeros((14, 1), dtype=int)), TypeError, "a dial must be an integer, not numpy.ndarray"),
     (lambda s: s.solve([1.0] * 14), TypeError, "a dial must be an integer, not float"),
     (lambda s: s.solve(np.zeros(14)), TypeError, "a dial must be an integer, not numpy.float64"),

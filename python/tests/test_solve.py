@@ -79,7 +79,7 @@ def test_any_integers_are_reduced_like_the_programs(solver):
         np.array(base),
         np.array(base, dtype=np.uint8),
         np.array(base, dtype=">i2"),
-        np.array(base * 2)[::2],
+        np.repeat(base, 2)[::2],  # a strided view
         np.array([base, base])[1],
         [np.int16(v) for v in base],
         np.array(shifted, dtype=np.int64),

@@ -29,7 +29,10 @@ const std::vector<vtr::Scramble>& drawn() {
     return all;
 }
 
+// "scramble": the time per scramble; "count": scrambles per iteration, for the script's own
+// per-scramble figures from the processor time.
 void perScramble(benchmark::State& state, std::size_t count) {
+    state.counters["count"] = static_cast<double>(count);
     state.counters["scramble"] =
         benchmark::Counter(static_cast<double>(state.iterations() * count),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

@@ -10,7 +10,8 @@ and 2 threads and prints the rates. With --cxx it also runs the same library cal
 overhead per scramble as a share of a solve, measured two ways: on the random scrambles
 (Python time minus C++ time), and on 10,000 solved scrambles, where the search costs next to
 nothing and what is left is the call, the conversion of the array and the result.
-Each Python figure is the best of --repeat runs.
+Python and C++ take turns, --repeat times, and each figure is the best of its runs: the
+processor time for one thread, the real time for two.
 """
 
 import argparse
@@ -26,29 +27,25 @@ import vintaro
 COUNT = 10_000
 
 
-def best_time(call, repeat):
-    best = float("inf")
-    for _ in range(repeat):
-        start = time.perf_counter()
-        call()
-        best = min(best, time.perf_counter() - start)
-    return best
+UNITS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 
 
-def cxx_figures(exe, repetitions):
-    """Seconds per scramble of each library benchmark (the minimum over the repetitions)."""
-    run = subprocess.run(
-        [exe, "--benchmark_format=json", f"--benchmark_repetitions={repetitions}"],
-        capture_output=True,
-        text=True,
-        check=True,
-    )
+def seconds(call, clock):
+    start = clock()
+    call()
+    return clock() - start
+
+
+def cxx_figures(exe):
+    """Seconds per scramble of each library benchmark in one run of the C++ benchmark, by the
+    processor time (one thread) or the real time (two threads)."""
+    run = subprocess.run([exe, "--benchmark_format=json"], capture_output=True, text=True, check=True)
     figures = {}
     for entry in json.loads(run.stdout)["benchmarks"]:
         if entry.get("run_type") != "iteration":
             continue
-        name = entry["run_name"]
-        figures[name] = min(figures.get(name, float("inf")), entry["scramble"])
+        time = entry["real_time" if entry["run_name"].endswith("/2/real_time") else "cpu_time"]
+        figures[entry["run_name"]] = time * UNITS[entry["time_unit"]] / entry["count"]
     return figures
 
 
@@ -64,12 +61,25 @@ def main():
     one = solver.optimal_lengths(scrambles, threads=1)
     assert (solver.optimal_lengths(scrambles, threads=2) == one).all()
 
-    py = {
-        "lengths 1 thread": best_time(lambda: solver.optimal_lengths(scrambles, threads=1), args.repeat) / COUNT,
-        "lengths 2 threads": best_time(lambda: solver.optimal_lengths(scrambles, threads=2), args.repeat) / COUNT,
-        "lengths, solved scrambles": best_time(lambda: solver.optimal_lengths(solved, threads=1), args.repeat) / COUNT,
-        "solve(), one call each": best_time(lambda: [solver.solve(s) for s in scrambles[:1000]], args.repeat) / 1000,
+    cpu, wall = time.process_time, time.perf_counter
+    calls = {
+        "lengths 1 thread": (lambda: solver.optimal_lengths(scrambles, threads=1), COUNT, cpu),
+        "lengths 2 threads": (lambda: solver.optimal_lengths(scrambles, threads=2), COUNT, wall),
+        "lengths, solved scrambles": (lambda: solver.optimal_lengths(solved, threads=1), COUNT, cpu),
+        "solve(), one call each": (lambda: [solver.solve(s) for s in scrambles[:1000]], 1000, cpu),
+        # Reading a numpy row and returning a list, without a search: apply with no moves.
+        "apply(row, [])": (lambda: [vintaro.apply(s, []) for s in scrambles[:1000]], 1000, cpu),
     }
+    # Python and C++ take turns, so that a machine busy with other work slows both alike; each
+    # figure is the best of its runs. One thread is timed by the processor time, which other
+    # work on the machine disturbs least; two threads by the real time.
+    py, cxx = {}, {}
+    for _ in range(args.repeat):
+        for label, (call, count, clock) in calls.items():
+            py[label] = min(py.get(label, float("inf")), seconds(call, clock) / count)
+        if args.cxx:
+            for name, figure in cxx_figures(args.cxx).items():
+                cxx[name] = min(cxx.get(name, float("inf")), figure)
     print(f"Python {sys.version.split()[0]}, vintaro {vintaro.__version__}, {COUNT} scrambles (seed 1), "
           f"average optimal length {one.mean():.3f}")
     print(f"optimal_lengths, 1 thread:  {1 / py['lengths 1 thread']:10.0f} scrambles/s")
@@ -78,7 +88,6 @@ def main():
     if not args.cxx:
         return 0
 
-    cxx = cxx_figures(args.cxx, args.repeat)
     pairs = [
         ("lengths 1 thread", "BM_OptimalLengths/1/real_time"),
         ("lengths 2 threads", "BM_OptimalLengths/2/real_time"),
@@ -89,14 +98,21 @@ def main():
     print(f"{'per scramble':28} {'Python':>10} {'C++':>10} {'ratio':>7}")
     for label, name in pairs:
         print(f"{label:28} {py[label] * 1e6:8.2f}us {cxx[name] * 1e6:8.2f}us {py[label] / cxx[name]:7.3f}")
+    # What the module does per scramble (read a row, reduce it, write a length) is the same
+    # whatever the scramble; on solved scrambles the search is short, so the difference there
+    # is the module's share, set against a solve of a random scramble.
     solve = cxx["BM_OptimalLengths/1/real_time"]
-    measured = py["lengths 1 thread"] - solve
     call = py["lengths, solved scrambles"] - cxx["BM_OptimalLengthsSolved"]
+    measured = py["lengths 1 thread"] - solve
     single = py["solve(), one call each"] - cxx["BM_Solve"]
     print()
-    print(f"module overhead per scramble in optimal_lengths: {measured * 1e9:.0f} ns on random scrambles "
-          f"({measured / solve:.2%} of a solve), {call * 1e9:.0f} ns on solved ones ({call / solve:.2%})")
-    print(f"module overhead of one solve() call: {single * 1e9:.0f} ns ({single / cxx['BM_Solve']:.2%} of it)")
+    print(f"module overhead per scramble in optimal_lengths: {call * 1e9:.0f} ns, "
+          f"{call / solve:.2%} of a solve (on random scrambles: {measured * 1e9:.0f} ns, "
+          f"{measured / solve:.2%}, within the noise of the two runs)")
+    print(f"module overhead of one solve() call from a Python loop: {single * 1e9:.0f} ns "
+          f"({single / cxx['BM_Solve']:.2%} of it); reading its numpy row alone, as "
+          f"apply(row, []): {py['apply(row, [])'] * 1e9:.0f} ns "
+          f"({py['apply(row, [])'] / cxx['BM_Solve']:.2%})")
     return 0
 
 

@@ -43,7 +43,7 @@ const std::vector<Scramble>& scrambles() {
     static const std::vector<Scramble> all = [] {
         std::mt19937 engine(5489);
         std::vector<Scramble> list;
-        for (int n = 0; n < 20; ++n) list.push_back(vintaro_stats::drawScramble(engine));
+        for (int n = 0; n < 20; ++n) list.push_back(vintaro_core::drawScramble(engine));
         return list;
     }();
     return all;

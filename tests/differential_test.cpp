@@ -6,6 +6,7 @@
 #include <random>
 #include <sstream>
 
+#include "core/moves.h"
 #include "core/printer.h"
 #include "core/search.h"
 #include "tests/oracle.h"
@@ -33,7 +34,13 @@ void compare(const Scramble& s) {
     const std::uint8_t* table = vintaro_test::generatedTable();
     const vintaro_oracle::Walk walk = vintaro_oracle::exhaustiveWalk(s.data(), table);
     const std::string row = ::testing::PrintToString(s);
-    ASSERT_EQ(report(walk.full, s), report(searchAll(s.data(), table), s)) << row;
+    const FullSearch search = searchAll(s.data(), table);
+    ASSERT_EQ(report(walk.full, s), report(search, s)) << row;
+    // The solution, replayed on the scramble by the move effects, solves it in as many moves.
+    const auto moves =
+        movesOf(solutionAmounts(s.data(), search.best.data(), table, kPhase2Moves.data()));
+    ASSERT_EQ(Scramble{}, applyMoves(s, moves)) << row;
+    ASSERT_EQ(search.bestLength, static_cast<int>(moves.size())) << row;
     for (int stopAt : {-1, 0, 7, 8, 9, 10, 11, 12, 13, 14, 15}) {
         ASSERT_EQ(walk.resultFor(stopAt), searchWithStop(s.data(), table, stopAt))
             << row << " stopAt " << stopAt;

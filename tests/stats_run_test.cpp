@@ -59,7 +59,7 @@ std::string expectedRun(std::uint32_t seed, int count, int stopAt) {
     std::ostringstream marks;
     double sum = 0;
     for (int i = 0; i < count; ++i) {
-        const Scramble s = vintaro_stats::drawScramble(engine);
+        const Scramble s = vintaro_core::drawScramble(engine);
         const int length =
             vintaro_oracle::exhaustiveWithStop(s.data(), vintaro_test::generatedTable(), stopAt);
         ++counts[length];
@@ -124,7 +124,7 @@ TEST(StatisticsRun, SeededRunsMatchTheExhaustiveWalk) {
 TEST(StatisticsRun, DrawsDialsInOrderAndRedrawsTheTopFourOutputs) {
     std::mt19937 engine(5489);
     EXPECT_EQ((Scramble{9, 1, 10, 10, 1, 11, 10, 2, 7, 3, 1, 6, 3, 2}),
-              vintaro_stats::drawScramble(engine));
+              vintaro_core::drawScramble(engine));
 
     std::vector<std::uint32_t> outputs = {4294967295u, 4294967292u, 4294967291u,
                                           0,           357913940u,  357913941u};
@@ -132,7 +132,7 @@ TEST(StatisticsRun, DrawsDialsInOrderAndRedrawsTheTopFourOutputs) {
     std::size_t next = 0;
     auto scripted = [&] { return outputs.at(next++); };
     EXPECT_EQ((Scramble{11, 0, 0, 1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9}),
-              vintaro_stats::drawScramble(scripted));
+              vintaro_core::drawScramble(scripted));
 }
 
 TEST(StatisticsRun, TableFileErrorAsksNoQuestion) {

@@ -121,12 +121,9 @@ std::string withoutTimes(const std::string& text) {
     return result.append(text, pos);
 }
 
-// How this platform's output stream writes the average of no solves, 0.0 / 0.0.
+// The average of no solves, 0.0 / 0.0, as the statistics program writes it on every platform.
 std::string noSolveAverage() {
-    volatile double zero = 0.0;
-    std::ostringstream text;
-    text << zero / zero;
-    return text.str();
+    return "-nan";
 }
 
 // A start of the interactive program that quits at once.

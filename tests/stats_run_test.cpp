@@ -43,12 +43,6 @@ std::string scrambleText(const Scramble& s) {
     return text.str();
 }
 
-std::string format(double value) {
-    std::ostringstream out;
-    out << value;
-    return out.str();
-}
-
 // The report the program must print after `count` draws from `seed`, with the lengths taken
 // from the exhaustive walk.
 std::string expectedRun(std::uint32_t seed, int count, int stopAt) {
@@ -87,8 +81,8 @@ const std::string kZeroScrambles =
     "Hardest scramble (0 moves):\n 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
 
 TEST(StatisticsRun, NoSolvesGiveTheEmptyReport) {
-    volatile double zero = 0;
-    const std::string nan = format(zero / zero);  // how this stream writes 0 / 0
+    // 0 / 0, written as glibc on x86-64 writes it, on every platform.
+    const std::string nan = "-nan";
     const std::pair<const char*, std::string> cases[] = {
         {"0 0\n", nan},
         {"0 5", nan},

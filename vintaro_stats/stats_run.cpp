@@ -32,6 +32,10 @@ std::uint64_t Tally::solves() const {
     return sum;
 }
 
+std::uint64_t shardSolves(std::uint64_t count, std::uint64_t index, std::uint64_t shards) {
+    return count > index ? (count - index - 1) / shards + 1 : 0;
+}
+
 Tally solveDraws(std::mt19937& engine, const std::uint8_t* table, const Plan& plan,
                  const std::function<void(std::uint64_t)>& solved) {
     Tally tally;
@@ -39,7 +43,7 @@ Tally solveDraws(std::mt19937& engine, const std::uint8_t* table, const Plan& pl
     std::vector<Scramble> scrambles;
     std::vector<std::uint64_t> indices;
     std::vector<int> lengths;
-    const std::uint64_t share = plan.count / plan.shardCount + 1;
+    const std::uint64_t share = shardSolves(plan.count, plan.shardIndex, plan.shardCount);
     scrambles.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(block, share)));
     indices.reserve(scrambles.capacity());
     for (std::uint64_t i = 0; i < plan.count;) {
@@ -55,13 +59,12 @@ Tally solveDraws(std::mt19937& engine, const std::uint8_t* table, const Plan& pl
             }
         }
         lengths.resize(scrambles.size());
-        vintaro_core::parallelFor(scrambles.size(), plan.threads,
-                                  [&](std::size_t begin, std::size_t end) {
-                                      for (std::size_t k = begin; k < end; ++k) {
-                                          lengths[k] = vintaro::solveScramble(
-                                              scrambles[k].data(), table, plan.stopAt);
-                                      }
-                                  });
+        vintaro_core::parallelFor(
+            scrambles.size(), plan.threads, [&](std::size_t begin, std::size_t end) {
+                for (std::size_t k = begin; k < end; ++k) {
+                    lengths[k] = vintaro::solveScramble(scrambles[k].data(), table, plan.stopAt);
+                }
+            });
         for (std::size_t k = 0; k < scrambles.size(); ++k) {
             tally.add(indices[k], scrambles[k], lengths[k]);
             if (solved) solved(indices[k]);

@@ -57,11 +57,14 @@ struct Tally {
 struct Plan {
     std::uint64_t count = 0;  // draws from the engine
     int stopAt = 0;
-    unsigned threads = 1;           // 0: all cores
-    std::uint64_t shardIndex = 0;   // solve only the draws i with i % shardCount == shardIndex
+    unsigned threads = 1;          // 0: all cores
+    std::uint64_t shardIndex = 0;  // solve only the draws i with i % shardCount == shardIndex
     std::uint64_t shardCount = 1;
-    std::size_t blockSolves = 1;    // solves drawn before the threads take them up together
+    std::size_t blockSolves = 1;  // solves drawn before the threads take them up together
 };
+
+// How many of the first `count` draws fall to shard `index` of `shards`.
+std::uint64_t shardSolves(std::uint64_t count, std::uint64_t index, std::uint64_t shards);
 
 // Solves in parallel blocks of this many solves unless a run asks for fewer.
 inline constexpr std::size_t kBlockSolves = 16'384;

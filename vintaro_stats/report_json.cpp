@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -197,6 +198,10 @@ RunReport mergeReportFiles(const std::vector<std::string>& files) {
     for (const std::string& file : files) {
         RunReport shard;
         try {
+            std::error_code ignored;
+            if (std::filesystem::is_directory(file, ignored)) {
+                throw ReportError("cannot be read: a directory");
+            }
             std::ifstream in(file, std::ios::binary);
             if (!in) throw ReportError("cannot be read");
             std::ostringstream text;

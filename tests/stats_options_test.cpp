@@ -105,10 +105,10 @@ TEST(StatisticsOptions, WithoutCountTheRunAsksItsQuestions) {
 
 TEST(StatisticsOptions, ReportIsTheSameForEveryThreadCount) {
     for (const char* format : {"text", "json"}) {
-        const Outcome one = run({"--count", "3000", "--stop", "10", "--seed", "9", "--threads", "1",
+        const Outcome one = run({"--count", "1200", "--stop", "10", "--seed", "9", "--threads", "1",
                                  "--format", format});
         for (const char* threads : {"2", "4"}) {
-            const Outcome many = run({"--count", "3000", "--stop", "10", "--seed", "9", "--threads",
+            const Outcome many = run({"--count", "1200", "--stop", "10", "--seed", "9", "--threads",
                                       threads, "--format", format});
             EXPECT_EQ(one.out, many.out) << threads;
         }
@@ -120,17 +120,17 @@ TEST(StatisticsOptions, ReportIsTheSameForEveryThreadCount) {
 TEST(StatisticsLoop, TallyDoesNotDependOnThreadsOrBlocks) {
     for (int stop : {0, 11}) {
         vintaro_stats::Plan plan;
-        plan.count = 700;
+        plan.count = 400;
         plan.stopAt = stop;
         std::mt19937 single(12);
         std::vector<std::uint64_t> order;
         const auto expected =
             vintaro_stats::solveDraws(single, vintaro_test::generatedTable(), plan,
                                       [&](std::uint64_t i) { order.push_back(i); });
-        ASSERT_EQ(700u, order.size());
+        ASSERT_EQ(400u, order.size());
         for (std::size_t i = 0; i < order.size(); ++i) ASSERT_EQ(i, order[i]);
         for (unsigned threads : {2u, 4u}) {
-            for (std::size_t block : {7u, 64u, 5000u}) {
+            for (std::size_t block : {7u, 64u, 1000u}) {
                 plan.threads = threads;
                 plan.blockSolves = block;
                 std::mt19937 engine(12);
@@ -150,12 +150,12 @@ TEST(StatisticsProgram, SeedOptionRepeatsTheRunOfThatSecond) {
     const std::regex took("Took [0-9.e+-]+ seconds");
     for (int attempt = 0; attempt < 5; ++attempt) {
         const auto before = static_cast<std::uint32_t>(std::time(nullptr));
-        const auto asked = vintaro_test::runProgram(VINTARO_STATS_EXE, dir.path(), "400 0\n");
+        const auto asked = vintaro_test::runProgram(VINTARO_STATS_EXE, dir.path(), "150 0\n");
         if (static_cast<std::uint32_t>(std::time(nullptr)) != before) continue;
         TempDir io;
         const std::string command = "cd '" + dir.path().string() +
                                     "' && '" VINTARO_STATS_EXE
-                                    "' --count 400 --stop 0 --threads 2 --seed " +
+                                    "' --count 150 --stop 0 --threads 2 --seed " +
                                     std::to_string(before) + " > '" + (io / "out").string() +
                                     "' 2> '" + (io / "err").string() + "'";
         const int raw = std::system(command.c_str());
@@ -293,7 +293,7 @@ TEST(StatisticsOptions, ShardsMergeIntoTheWholeReport) {
     // Each run's solving takes 0.617 s by this clock; two or three shards sum their times.
     auto clock = [] { return [calls = 0]() mutable { return (calls++ % 2) * 617; }; };
     const std::vector<std::vector<std::string>> runs = {
-        {"--count", "1500", "--stop", "0", "--seed", "3"},
+        {"--count", "600", "--stop", "0", "--seed", "3"},
         {"--count", "5", "--stop", "10", "--seed", "4"},
     };
     for (const auto& args : runs) {

@@ -1,7 +1,6 @@
 // The statistics program with options: runs without questions, seeds, threads, shards and their
 // merge, the JSON report read back, and every option error.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cmath>
 #include <ctime>
@@ -152,18 +151,13 @@ TEST(StatisticsProgram, SeedOptionRepeatsTheRunOfThatSecond) {
         const auto before = static_cast<std::uint32_t>(std::time(nullptr));
         const auto asked = vintaro_test::runProgram(VINTARO_STATS_EXE, dir.path(), "150 0\n");
         if (static_cast<std::uint32_t>(std::time(nullptr)) != before) continue;
-        TempDir io;
-        const std::string command = "cd '" + dir.path().string() +
-                                    "' && '" VINTARO_STATS_EXE
-                                    "' --count 150 --stop 0 --threads 2 --seed " +
-                                    std::to_string(before) + " > '" + (io / "out").string() +
-                                    "' 2> '" + (io / "err").string() + "'";
-        const int raw = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(raw));
-        EXPECT_EQ(0, WEXITSTATUS(raw));
-        EXPECT_EQ("", vintaro_test::readFile(io / "err"));
+        const auto seeded = vintaro_test::runProgram(
+            VINTARO_STATS_EXE, dir.path(), "",
+            "--count 150 --stop 0 --threads 2 --seed " + std::to_string(before));
+        EXPECT_EQ(0, seeded.status);
+        EXPECT_EQ("", seeded.err);
         EXPECT_EQ(std::regex_replace(kBanner + reportOf(asked.out), took, "Took"),
-                  std::regex_replace(vintaro_test::readFile(io / "out"), took, "Took"));
+                  std::regex_replace(seeded.out, took, "Took"));
         return;
     }
     GTEST_SKIP() << "every run straddled a second boundary";

@@ -68,23 +68,23 @@ void writeFile(const std::filesystem::path& file, const std::string& bytes) {
 }
 
 ProgramRun runProgram(const std::string& exe, const std::filesystem::path& dir,
-                      const std::string& input) {
+                      const std::string& input, const std::string& arguments) {
     TempDir io;
     writeFile(io / "in", input);
     ProgramRun run;
 #if defined(_WIN32)
     // cmd.exe: the program's status is what system returns. Standard output and error are in
     // text mode, so their line ends are CRLF; they are compared as LF.
-    const std::string command = "cd /d \"" + dir.string() + "\" && \"" + exe + "\" < \"" +
-                                (io / "in").string() + "\" > \"" + (io / "out").string() +
+    const std::string command = "cd /d \"" + dir.string() + "\" && \"" + exe + "\" " + arguments +
+                                " < \"" + (io / "in").string() + "\" > \"" + (io / "out").string() +
                                 "\" 2> \"" + (io / "err").string() + "\"";
     run.status = std::system(command.c_str());
     run.out = withoutCarriageReturns(readFile(io / "out"));
     run.err = withoutCarriageReturns(readFile(io / "err"));
 #else
     const std::string command = "cd '" + dir.string() + "' && " + kProgramEmulator + "'" + exe +
-                                "' < '" + (io / "in").string() + "' > '" + (io / "out").string() +
-                                "' 2> '" + (io / "err").string() + "'";
+                                "' " + arguments + " < '" + (io / "in").string() + "' > '" +
+                                (io / "out").string() + "' 2> '" + (io / "err").string() + "'";
     const int raw = std::system(command.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     run.out = readFile(io / "out");

@@ -48,7 +48,8 @@ inline constexpr const char* kProgramEmulator = "";
 
 // Runs `exe` in `dir` with `input` on standard input (through kProgramEmulator). On Windows
 // the outputs' line ends are turned into LF.
+// `arguments` follow the program's name on its command line as they are (no quoting).
 ProgramRun runProgram(const std::string& exe, const std::filesystem::path& dir,
-                      const std::string& input);
+                      const std::string& input, const std::string& arguments = "");
 
 }  // namespace vintaro_test

@@ -50,11 +50,29 @@ void writeFile(const std::filesystem::path& file, const std::string& bytes) {
     if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
 }
 
+namespace {
+
+// `text` in single quotes for the shell.
+std::string shellQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+}  // namespace
+
 ProgramRun runProgram(const std::string& exe, const std::filesystem::path& dir,
                       const std::string& input) {
+    return runProgram(exe, dir, input, {});
+}
+
+ProgramRun runProgram(const std::string& exe, const std::filesystem::path& dir,
+                      const std::string& input, const std::vector<std::string>& args) {
     TempDir io;
     writeFile(io / "in", input);
-    const std::string command = "cd '" + dir.string() + "' && '" + exe + "' < '" +
+    std::string call = "'" + exe + "'";
+    for (const std::string& arg : args) call += ' ' + shellQuoted(arg);
+    const std::string command = "cd '" + dir.string() + "' && " + call + " < '" +
                                 (io / "in").string() + "' > '" + (io / "out").string() + "' 2> '" +
                                 (io / "err").string() + "'";
     const int raw = std::system(command.c_str());

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace vintaro_test {
 
@@ -41,5 +42,8 @@ struct ProgramRun {
 // Runs `exe` in `dir` with `input` on standard input.
 ProgramRun runProgram(const std::string& exe, const std::filesystem::path& dir,
                       const std::string& input);
+// The same with arguments.
+ProgramRun runProgram(const std::string& exe, const std::filesystem::path& dir,
+                      const std::string& input, const std::vector<std::string>& args);
 
 }  // namespace vintaro_test

@@ -3,7 +3,11 @@
 // read back by a real parser, and the exit statuses and error messages of its options.
 #include "vintaro/batch.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <random>
@@ -542,6 +546,41 @@ TEST(BatchProgram, TableFileNamedByTheOption) {
               vintaro_test::readFile(dir / "new.table"));
     EXPECT_EQ(std::string(1000, '\x01'), vintaro_test::readFile(dir / "damaged.table"));
     EXPECT_EQ("", vintaro_test::readFile(dir / "phase2.table"));
+}
+
+// Progress goes to standard error only when it is a terminal: on a pseudo-terminal it shows the
+// lines done and is cleared at the end; into a file (every other test here) nothing is written.
+TEST(BatchProgram, ProgressOnlyOnATerminal) {
+    TableDir dir;
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(0, ::grantpt(master));
+    ASSERT_EQ(0, ::unlockpt(master));
+    const std::string terminal = ::ptsname(master);
+    vintaro_test::writeFile(dir.dir / "in", "# zero\n0 0 0 0 0 0 0 0 0 0 0 0 0 0\n");
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const int in = ::open((dir.dir / "in").c_str(), O_RDONLY);
+        const int out = ::open((dir.dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = ::open(terminal.c_str(), O_WRONLY | O_NOCTTY);
+        if (in < 0 || out < 0 || err < 0 || ::chdir(dir.dir.path().c_str()) != 0) ::_exit(126);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        ::execl(VINTARO_EXE, VINTARO_EXE, "--batch", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int raw = 0;
+    ::waitpid(pid, &raw, 0);
+    ::fcntl(master, F_SETFL, O_NONBLOCK);
+    std::string shown;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(master, buffer, sizeof buffer)) > 0;) shown.append(buffer, got);
+    ::close(master);
+    EXPECT_EQ(0, WIFEXITED(raw) ? WEXITSTATUS(raw) : -1);
+    EXPECT_EQ("0: \n", vintaro_test::readFile(dir.dir / "out"));
+    EXPECT_EQ("\rvintaro: 2 lines done\r\x1b[K", shown);
 }
 
 }  // namespace

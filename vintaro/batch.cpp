@@ -123,6 +123,7 @@ class Batch {
     // False once the run must stop: a failed replay or a failed output.
     bool add(std::size_t line, LineReading reading) {
         if (reading.kind == LineReading::Kind::kSkipped) return true;
+        lastLine_ = line;
         Record& r = records_.emplace_back();
         r.line = line;
         r.rejected = reading.kind == LineReading::Kind::kRejected;
@@ -147,7 +148,6 @@ class Batch {
             }
             text += recordText(r, settings_.format);
         }
-        solved_ += records_.size();
         records_.clear();
         out_ << text;
         // Flushing each block shows a failed output at once, so no more input is read for it.
@@ -164,7 +164,7 @@ class Batch {
             err_ << "\r\033[K" << std::flush;
         } else if (now - shown_ >= std::chrono::milliseconds(200)) {
             shown_ = now;
-            err_ << "\rvintaro: " << solved_ << " lines done" << std::flush;
+            err_ << "\rvintaro: " << lastLine_ << " lines done" << std::flush;
         }
     }
 
@@ -203,7 +203,7 @@ class Batch {
     const SolveFunction& solve_;
     const BatchSettings& settings_;
     std::vector<Record> records_;
-    std::size_t solved_ = 0;
+    std::size_t lastLine_ = 0;  // of the last record taken
     bool rejected_ = false;
     int status_ = vintaro_face::kExitOk;
     std::chrono::steady_clock::time_point shown_{};

@@ -70,6 +70,13 @@ const std::array<MoveSlot, kSlotCount>& moveSlots() {
     return slots;
 }
 
+std::optional<int> slotOf(std::string_view name) {
+    for (int i = 0; i < kSlotCount; ++i) {
+        if (core::kMoveNames[i] == name) return i;
+    }
+    return std::nullopt;
+}
+
 Scramble reduce(std::span<const long long> values) {
     if (values.size() != kDialCount) {
         throw std::invalid_argument("a scramble has 14 dials, not " +

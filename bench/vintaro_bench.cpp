@@ -141,6 +141,24 @@ void BM_StartAndQuit(benchmark::State& state) {
     }
 }
 
+// A statistics run of 4,000 optimal solves as vintaro_stats --count makes it, on 1 or 2 threads:
+// drawing in order, solving in blocks spread over the threads, counting in draw order. The
+// counter "solves" is solves per second of wall-clock time.
+void BM_StatsRunThreads(benchmark::State& state) {
+    constexpr std::uint64_t kSolves = 4000;
+    vintaro_stats::Plan plan;
+    plan.count = kSolves;
+    plan.threads = static_cast<unsigned>(state.range(0));
+    plan.blockSolves = vintaro_stats::kBlockSolves;
+    table();
+    for (auto _ : state) {
+        std::mt19937 engine(5489);
+        benchmark::DoNotOptimize(vintaro_stats::solveDraws(engine, table(), plan));
+    }
+    state.counters["solves"] = benchmark::Counter(static_cast<double>(state.iterations() * kSolves),
+                                                  benchmark::Counter::kIsRate);
+}
+
 constexpr int kRepetitions = 3;
 
 BENCHMARK(BM_StatsExhaustive)
@@ -176,6 +194,13 @@ BENCHMARK(BM_GenerateScanning)
 BENCHMARK(BM_GenerateProduction)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadTable)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartAndQuit)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatsRunThreads)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->UseRealTime()
+    ->Repetitions(kRepetitions)
+    ->Unit(benchmark::kMillisecond);
 
 // Keeps the median real time per iteration of each benchmark, to print ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -214,5 +239,11 @@ int main(int argc, char** argv) {
     }
     printRatio(reporter, "BM_InteractiveExhaustive", "BM_InteractiveProduction");
     printRatio(reporter, "BM_GenerateScanning", "BM_GenerateProduction");
+    const auto one = reporter.medians.find("BM_StatsRunThreads/threads:1");
+    const auto two = reporter.medians.find("BM_StatsRunThreads/threads:2");
+    if (one != reporter.medians.end() && two != reporter.medians.end()) {
+        std::printf("statistics run, solves per second, 2 threads / 1 thread = %.2fx\n",
+                    one->second / two->second);
+    }
     benchmark::Shutdown();
 }

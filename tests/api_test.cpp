@@ -61,6 +61,16 @@ TEST(Api, KnownSolutions) {
     EXPECT_EQ(3, solver().lengthWithin({11, 11, 0, 11, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 3));
 }
 
+TEST(Api, SlotsByName) {
+    for (int i = 0; i < vtr::kSlotCount; ++i) {
+        EXPECT_EQ(i, vtr::slotOf(vtr::moveSlots()[i].name));
+        EXPECT_EQ(vtr::moveSlots()[i].name, (vtr::Move{i, 1}.name()));
+    }
+    for (const char* name : {"", "UDDD", "UDDD u ", "uddd u", "UDDD  u", "UUUU d", "UDDD u4"}) {
+        EXPECT_EQ(std::nullopt, vtr::slotOf(name)) << '"' << name << '"';
+    }
+}
+
 TEST(Api, DrawsAreThoseOfTheStatisticsProgram) {
     vtr::ScrambleDraws draws(5489);
     EXPECT_EQ((vtr::Scramble{9, 1, 10, 10, 1, 11, 10, 2, 7, 3, 1, 6, 3, 2}), draws.next());

@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "cli/face.h"
+#include "cli/terminal.h"
 #include "core/clock.h"
 #include "core/phase2_table.h"
 #include "core/vintaro.h"
@@ -29,8 +30,11 @@ int main(int argc, char** argv) {
         // Started without arguments, the program is exactly the specified statistics run.
         if (argc <= 1) return vintaro::vintaroMain();
 #ifdef VINTARO_WITH_OPTIONS
+        vintaro_stats::Environment environment;
+        environment.clockSeed = clockSeed();
+        environment.progressBar = vintaro_face::standardErrorIsTerminal();
         return vintaro_stats::runWithOptions(argc, argv, std::cin, std::cout, std::cerr,
-                                             clockSeed());
+                                             environment);
 #else
         return vintaro_face::refuseArguments("vintaro_stats", std::cerr);
 #endif

@@ -5,10 +5,19 @@
 #include <cstdint>
 #include <iosfwd>
 
+#include "core/clock.h"
+
 namespace vintaro_stats {
 
-// Returns the exit status. `clockSeed` seeds the engine unless an option says otherwise.
+// What the program takes from its surroundings.
+struct Environment {
+    std::uint32_t clockSeed = 0;  // seeds the engine unless --seed says otherwise
+    vintaro_core::MillisClock clock = vintaro_core::processMillis;
+    bool progressBar = false;  // whether long runs may draw a progress bar on `err`
+};
+
+// Returns the exit status.
 int runWithOptions(int argc, const char* const* argv, std::istream& in, std::ostream& out,
-                   std::ostream& err, std::uint32_t clockSeed);
+                   std::ostream& err, const Environment& environment);
 
 }  // namespace vintaro_stats

@@ -1,9 +1,11 @@
 #include "vintaro_stats/stats_run.h"
 
-#include <array>
+#include <algorithm>
 #include <istream>
 #include <ostream>
+#include <vector>
 
+#include "core/parallel.h"
 #include "core/phase2_table.h"
 #include "core/vintaro.h"
 
@@ -18,6 +20,59 @@ int readAnswer(std::istream& in) {
     return value;
 }
 
+void Tally::add(std::uint64_t index, const Scramble& scramble, int length) {
+    ++histogram[static_cast<std::size_t>(length)];
+    if (length < easiest.length) easiest = {index, length, scramble};
+    if (length > hardest.length) hardest = {index, length, scramble};
+}
+
+std::uint64_t Tally::solves() const {
+    std::uint64_t sum = 0;
+    for (std::uint64_t n : histogram) sum += n;
+    return sum;
+}
+
+std::uint64_t shardSolves(std::uint64_t count, std::uint64_t index, std::uint64_t shards) {
+    return count > index ? (count - index - 1) / shards + 1 : 0;
+}
+
+Tally solveDraws(std::mt19937& engine, const std::uint8_t* table, const Plan& plan,
+                 const std::function<void(std::uint64_t)>& solved) {
+    Tally tally;
+    const std::size_t block = std::max<std::size_t>(1, plan.blockSolves);
+    std::vector<Scramble> scrambles;
+    std::vector<std::uint64_t> indices;
+    std::vector<int> lengths;
+    const std::uint64_t share = shardSolves(plan.count, plan.shardIndex, plan.shardCount);
+    scrambles.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(block, share)));
+    indices.reserve(scrambles.capacity());
+    for (std::uint64_t i = 0; i < plan.count;) {
+        // Every draw is made, in order, so that the engine's stream is the same for every shard;
+        // only this shard's draws are kept for solving.
+        scrambles.clear();
+        indices.clear();
+        for (; i < plan.count && scrambles.size() < block; ++i) {
+            const Scramble scramble = vintaro_core::drawScramble(engine);
+            if (i % plan.shardCount == plan.shardIndex) {
+                scrambles.push_back(scramble);
+                indices.push_back(i);
+            }
+        }
+        lengths.resize(scrambles.size());
+        vintaro_core::parallelFor(
+            scrambles.size(), plan.threads, [&](std::size_t begin, std::size_t end) {
+                for (std::size_t k = begin; k < end; ++k) {
+                    lengths[k] = vintaro::solveScramble(scrambles[k].data(), table, plan.stopAt);
+                }
+            });
+        for (std::size_t k = 0; k < scrambles.size(); ++k) {
+            tally.add(indices[k], scrambles[k], lengths[k]);
+            if (solved) solved(indices[k]);
+        }
+    }
+    return tally;
+}
+
 namespace {
 
 void writeScramble(std::ostream& out, const Scramble& scramble) {
@@ -26,8 +81,29 @@ void writeScramble(std::ostream& out, const Scramble& scramble) {
 
 }  // namespace
 
+double averageLength(const Tally& tally, double divisor) {
+    // Summed in floating point, length by length: exact while the sum stays below 2^53.
+    double lengthSum = 0.0;
+    for (int k = 0; k < kLengthCount; ++k) {
+        lengthSum += static_cast<double>(k) * static_cast<double>(tally.histogram[k]);
+    }
+    return lengthSum / divisor;
+}
+
+void writeReport(std::ostream& out, std::int64_t millis, const Tally& tally, double divisor) {
+    out << "Took " << static_cast<double>(millis) / 1000 << " seconds.\n";
+    for (int k = 0; k < kLengthCount; ++k) out << k << '\t' << tally.histogram[k] << '\n';
+    out << "Average: " << averageLength(tally, divisor) << '\n';
+    out << "Easiest scramble (" << tally.easiest.length << " moves):\n";
+    writeScramble(out, tally.easiest.scramble);
+    out << "\nHardest scramble (" << tally.hardest.length << " moves):\n";
+    writeScramble(out, tally.hardest.scramble);
+    out << '\n';
+}
+
 int runStatistics(std::istream& in, std::ostream& out, std::ostream& err, std::uint32_t seed,
-                  const vintaro_core::MillisClock& clock, const std::filesystem::path& tableFile) {
+                  const vintaro_core::MillisClock& clock, const std::filesystem::path& tableFile,
+                  unsigned threads) {
     using namespace vintaro_core;
     std::mt19937 engine(seed);
     out << "Vintaro (Statistics Version)\n";
@@ -42,43 +118,24 @@ int runStatistics(std::istream& in, std::ostream& out, std::ostream& err, std::u
     out << "How many moves to stop searching at? (Enter 0 for optimal solves.)\n";
     const int stopAt = readAnswer(in);
 
-    std::array<int, 15> lengthCounts{};
-    Scramble easiest{};
-    Scramble hardest{};
-    int easiestLength = 14;
-    int hardestLength = 0;
+    Plan plan;
+    plan.count = static_cast<std::uint64_t>(std::max(solveCount, 0));
+    plan.stopAt = stopAt;
+    plan.threads = threads;
+    // On one thread each solve is followed at once by its progress mark.
+    plan.blockSolves = threads == 1 ? 1 : kBlockSolves;
     const std::int64_t t0 = clock();
-    for (int i = 0; i < solveCount; ++i) {
-        const Scramble scramble = drawScramble(engine);
-        const int length = vintaro::solveScramble(scramble.data(), table.data(), stopAt);
-        ++lengthCounts[length];
+    const Tally tally = solveDraws(engine, table.data(), plan, [&](std::uint64_t i) {
         if (i % 100 == 0) {
             out << ' ' << i;
             if (i % 1000 == 900) out << '\n';
         }
-        if (length < easiestLength) {
-            easiest = scramble;
-            easiestLength = length;
-        }
-        if (length > hardestLength) {
-            hardest = scramble;
-            hardestLength = length;
-        }
-    }
+    });
     const std::int64_t t1 = clock();
 
-    out << "\nTook " << static_cast<double>(t1 - t0) / 1000 << " seconds.\n";
-    double lengthSum = 0.0;
-    for (int k = 0; k < 15; ++k) {
-        out << k << '\t' << lengthCounts[k] << '\n';
-        lengthSum += k * lengthCounts[k];
-    }
-    out << "Average: " << lengthSum / static_cast<double>(solveCount) << '\n';
-    out << "Easiest scramble (" << easiestLength << " moves):\n";
-    writeScramble(out, easiest);
-    out << "\nHardest scramble (" << hardestLength << " moves):\n";
-    writeScramble(out, hardest);
     out << '\n';
+    // A negative first answer solves nothing and divides by itself: the average is -0.
+    writeReport(out, t1 - t0, tally, static_cast<double>(solveCount));
     return 0;
 }
 

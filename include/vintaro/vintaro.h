@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -40,6 +41,9 @@ struct MoveSlot {
 
 // The 30 slots in slot order.
 const std::array<MoveSlot, kSlotCount>& moveSlots();
+
+// The slot named `name` ("UDDD u"), or nothing when no slot has that name.
+std::optional<int> slotOf(std::string_view name);
 
 // The scramble with each value reduced into 0..11 (-1 becomes 11, 14 becomes 2).
 // std::invalid_argument unless there are exactly 14 values.

@@ -9,6 +9,7 @@
 #   scramble_line  - the reading of a typed scramble line
 #   stats_answers  - the statistics program's two answers, and whole short runs on them
 #   table_loader   - loading "phase2.table" from arbitrary file contents
+#   batch_options  - vintaro's strict batch lines and its argument parser (where CLI11 is found)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -38,6 +39,26 @@ for target in "${targets[@]}"; do
     "$cxx" "${flags[@]}" -fsanitize=fuzzer "fuzz/${target}_fuzz.cpp" "${objects[@]}" \
         -o "$out/$target"
 done
+
+# vintaro's options, on CLI11 and nlohmann-json headers, where they are installed.
+option_objects=()
+if [ -f /usr/include/CLI/CLI.hpp ] && [ -f /usr/include/nlohmann/json.hpp ]; then
+    option_flags=(-I"$root/include" -DVINTARO_WITH_OPTIONS=1 -DVINTARO_WITH_JSON=1
+                  -DVINTARO_VERSION='"fuzz"')
+    for source in api/vintaro.cpp cli/face.cpp cli/options.cpp cli/terminal.cpp \
+        vintaro/batch.cpp vintaro/interactive_search.cpp vintaro/options.cpp vintaro/session.cpp; do
+        object=$out/obj/${source//\//_}.o
+        option_objects+=("$object")
+        "$cxx" "${flags[@]}" "${option_flags[@]}" -fsanitize=fuzzer-no-link -c "$source" \
+            -o "$object"
+    done
+    "$cxx" "${flags[@]}" "${option_flags[@]}" -fsanitize=fuzzer fuzz/batch_options_fuzz.cpp \
+        "${option_objects[@]}" "${objects[@]}" -o "$out/batch_options"
+    targets+=(batch_options)
+else
+    echo "fuzz: CLI11 or nlohmann-json missing: batch_options not built"
+fi
+
 "$cxx" "${flags[@]}" fuzz/make_table_seed.cpp "${objects[@]}" -o "$out/make_table_seed"
 
 # The whole table and its near misses are seeds too big for the repository: made here.
@@ -48,6 +69,7 @@ declare -A options=(
     [scramble_line]="-max_len=4096"
     [stats_answers]="-max_len=4096"
     [table_loader]="-max_len=3000000"
+    [batch_options]="-max_len=4096"
 )
 failed=0
 for target in "${targets[@]}"; do

@@ -5,6 +5,10 @@ add_executable(reliability_test reliability_test.cpp)
 target_link_libraries(reliability_test PRIVATE vintaro_test_support vintaro_stats_run
                       GTest::gtest_main)
 vintaro_add_gtest(reliability_test PROPERTIES TIMEOUT 600)
+if(VINTARO_WITH_OPTIONS)
+  # The batch's records for hostile input are checked against the reader and the library.
+  target_link_libraries(reliability_test PRIVATE vintaro_cli)
+endif()
 
 # The memory soak at full length: 100,000 optimal solves.
 add_test(NAME reliability_soak_long COMMAND reliability_test --gtest_filter=Memory.*)

@@ -55,6 +55,10 @@ TEST(Reliability, NeedsPosix) {
 #include "core/puzzle.h"
 #include "tests/support.h"
 #include "vintaro_stats/stats_run.h"
+#ifdef VINTARO_WITH_OPTIONS
+#include "vintaro/scramble_line.h"
+#include "vintaro/vintaro.h"
+#endif
 
 namespace {
 
@@ -78,19 +82,6 @@ constexpr bool kAddressSanitizer = false;
 #else
 constexpr bool kAddressSanitizer = false;
 #endif
-
-// Replaces this (child) process with the program `exe`, through the emulator of a cross build's
-// tests where there is one (see tests/support.h).
-void execProgram(const std::string& exe) {
-    std::vector<std::string> words;
-    std::istringstream emulator(vintaro_test::kProgramEmulator);
-    for (std::string word; emulator >> word;) words.push_back(word);
-    words.push_back(exe);
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    ::execvp(argv[0], argv.data());
-}
 
 // ---------------------------------------------------------------------------------------------
 // What the programs print.
@@ -170,7 +161,23 @@ struct Launch {
     std::string input;
     // Runs in the child, in `dir`, just before the program replaces it.
     std::function<void()> inChild;
+    std::vector<std::string> args = {};
 };
+
+// Replaces the child by `exe` with `args`.
+[[noreturn]] void execute(const std::string& exe, const std::vector<std::string>& args) {
+    // Through the emulator of a cross build's tests where there is one (see tests/support.h).
+    std::vector<std::string> words;
+    std::istringstream emulator(vintaro_test::kProgramEmulator);
+    for (std::string word; emulator >> word;) words.push_back(word);
+    words.push_back(exe);
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+}
 
 // Holds children back until it opens, so that they start as nearly at once as can be.
 class Gate {
@@ -230,8 +237,7 @@ Child start(const Launch& launch, const Gate* gate = nullptr) {
         if (::chdir(launch.dir.c_str()) != 0) ::_exit(126);
         ::signal(SIGPIPE, SIG_DFL);
         if (launch.inChild) launch.inChild();
-        execProgram(launch.exe);
-        ::_exit(127);
+        execute(launch.exe, launch.args);
     }
     ::close(in[0]);
     ::close(out[1]);
@@ -329,8 +335,7 @@ Traced runTraced(const std::string& exe, const fs::path& dir,
         const char* asan = std::getenv("ASAN_OPTIONS");
         ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
         if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(125);
-        execProgram(exe);
-        ::_exit(127);
+        execute(exe, {});
     }
     Traced traced;
     int raw = 0;
@@ -370,7 +375,8 @@ struct PeakRun {
     std::string out;
 };
 
-PeakRun runMeasuringPeak(const std::string& exe, const fs::path& dir, const std::string& input) {
+PeakRun runMeasuringPeak(const std::string& exe, const fs::path& dir, const std::string& input,
+                         const std::vector<std::string>& args = {}) {
     TempDir io;
     vintaro_test::writeFile(io / "in", input);
     const pid_t pid = ::fork();
@@ -383,8 +389,7 @@ PeakRun runMeasuringPeak(const std::string& exe, const fs::path& dir, const std:
         ::dup2(out, 2);
         if (::chdir(dir.c_str()) != 0) ::_exit(126);
         if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(125);
-        execProgram(exe);
-        ::_exit(127);
+        execute(exe, args);
     }
     PeakRun result;
     int raw = 0;
@@ -1103,6 +1108,188 @@ TEST_F(Memory, PeakStaysSmallAndFlatOverManyOptimalSolves) {
     std::cout << "peak resident memory: " << few.peakKiB << " KiB after 200 solves, "
               << many.peakKiB << " KiB after " << solves << "\n";
 }
+
+// =============================================================================================
+// Output that cannot be written and memory that cannot be had: a line on standard error and a
+// status of their own, in every mode, the argument-free programs included.
+
+std::function<void()> standardOutputTo(const char* device) {
+    return [device] {
+        const int fd = ::open(device, O_WRONLY);
+        ::dup2(fd, 1);
+    };
+}
+
+std::function<void()> addressSpaceLimit(rlim_t bytes) {
+    return [bytes] {
+        const rlimit limit{bytes, bytes};
+        ::setrlimit(RLIMIT_AS, &limit);
+    };
+}
+
+struct FailureCase {
+    const char* what;
+    const char* exe;
+    std::vector<std::string> args;
+    std::string input;
+    int status;
+    std::string out;
+    std::string err;
+};
+
+using Failures = WithTable;
+
+// The reason is named when the write that fails is the last one; a program that went on after
+// an earlier failure says only that output was lost.
+TEST_F(Failures, FullStandardOutputGivesStatusFour) {
+    const std::string lost = ": error writing standard output\n";
+    const std::string full = ": error writing standard output: No space left on device\n";
+    const std::string zero = "0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+    std::vector<FailureCase> cases = {
+        {"interactive", VINTARO_EXE, {}, "q\n", 4, "", "vintaro" + lost},
+        {"interactive solving", VINTARO_EXE, {}, zero + zero + "q\n", 4, "", "vintaro" + lost},
+        {"statistics", VINTARO_STATS_EXE, {}, "3 0\n", 4, "", "vintaro_stats" + lost},
+    };
+#ifdef VINTARO_WITH_OPTIONS
+    cases.push_back({"batch", VINTARO_EXE, {"--batch"}, zero + zero, 4, "", "vintaro" + lost});
+    cases.push_back({"version", VINTARO_EXE, {"--version"}, "", 4, "", "vintaro" + full});
+    cases.push_back({"statistics with options",
+                     VINTARO_STATS_EXE,
+                     {"--table", "phase2.table"},
+                     "3 0\n",
+                     4,
+                     "",
+                     "vintaro_stats" + lost});
+#endif
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome outcome = run({c.exe, dir(), c.input, standardOutputTo("/dev/full"), c.args});
+        EXPECT_FALSE(outcome.timedOut);
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(outcome.out, c.out);
+        EXPECT_EQ(outcome.err, c.err);
+    }
+}
+
+// As under "ulimit -v 8000": the table's buffer cannot be had. With a little more, the table fits
+// but a second thread's stack does not.
+TEST_F(Failures, AddressSpaceLimitGivesStatusFive) {
+    if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer needs far more address space";
+    const std::string zero = "0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+    std::vector<FailureCase> cases = {
+        {"interactive", VINTARO_EXE, {}, "q\n", 5, kBanner, "vintaro: out of memory\n"},
+        {"statistics",
+         VINTARO_STATS_EXE,
+         {},
+         "3 0\n",
+         5,
+         kStatsBanner,
+         "vintaro_stats: out of memory\n"},
+    };
+#ifdef VINTARO_WITH_OPTIONS
+    cases.push_back({"batch", VINTARO_EXE, {"--batch"}, zero, 5, "", "vintaro: out of memory\n"});
+#endif
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome outcome =
+            run({c.exe, dir(), c.input, addressSpaceLimit(8000 * 1024), c.args});
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(outcome.out, c.out);
+        EXPECT_EQ(outcome.err, c.err);
+    }
+#ifdef VINTARO_WITH_OPTIONS
+    const Outcome thread = run({VINTARO_EXE,
+                                dir(),
+                                zero + zero,
+                                addressSpaceLimit(12000 * 1024),
+                                {"--batch", "--threads", "2"}});
+    EXPECT_EQ(thread.status, 5);
+    EXPECT_EQ(thread.out, "");
+    EXPECT_EQ(thread.err, "vintaro: cannot start a thread: Resource temporarily unavailable\n");
+#endif
+}
+
+#ifdef VINTARO_WITH_OPTIONS
+// =============================================================================================
+// Hostile batch input: one record per line that is not skipped, in order, whatever the bytes,
+// the line lengths or where the program's reads cut the lines.
+
+// The records the batch must write: each line (split at '\n' only) read whole, the scrambles
+// solved by the library.
+std::string expectedRecords(const std::string& input) {
+    static const vtr::Solver solver;
+    std::string text;
+    std::size_t line = 0;
+    for (std::size_t pos = 0; pos < input.size();) {
+        std::size_t end = input.find('\n', pos);
+        if (end == std::string::npos) end = input.size();
+        const auto r = vintaro_cli::readStrictLine(std::string_view(input).substr(pos, end - pos));
+        ++line;
+        pos = end + 1;
+        if (r.kind == vintaro_cli::LineReading::Kind::kSkipped) continue;
+        if (r.kind == vintaro_cli::LineReading::Kind::kRejected) {
+            text += "line " + std::to_string(line) + ": " + r.error + "\n";
+        } else {
+            const vtr::Solution s = solver.solve(r.scramble);
+            text += std::to_string(s.length) + ": " + s.text + "\n";
+        }
+    }
+    return text;
+}
+
+TEST_F(HostileInput, BatchWritesOneRecordPerLineWhateverTheBytes) {
+    const std::string fourteen = "1 2 3 4 5 6 7 8 9 10 11 12 13 14";
+    std::mt19937 engine(20'240'602);
+    std::string anyBytes(1 << 20, '\0');
+    for (char& byte : anyBytes) byte = static_cast<char>(engine());
+    struct Case {
+        const char* what;
+        std::string input;
+        int status;
+    };
+    const Case cases[] = {
+        {"fourteen values of 75,000 digits", repeated("1" + std::string(75'000, '0'), 14) + "\n",
+         0},
+        {"a hex value of a million digits",
+         "0x" + std::string(1 << 20, 'f') + " " + repeated("1", 13) + "\n", 0},
+        {"a megabyte of white space, then a line", std::string(1 << 20, ' ') + "\n" + fourteen, 0},
+        {"NUL bytes", "1 2 3 4 5 6 7\0 8 9 10 11 12 13 14\n\0\0\0\n"s + fourteen + "\0\n"s, 3},
+        {"CRLF line ends", fourteen + "\r\n\r\n" + repeated("5", 14) + "\r\n", 0},
+        {"a 4 MiB token without a line end", fourteen + " " + std::string(4 << 20, '7'), 3},
+        {"a megabyte of any bytes", anyBytes, 3},
+        {"lines of random values", randomValueLines(engine, 300), 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome outcome = run({VINTARO_EXE, dir(), c.input, {}, {"--batch"}});
+        EXPECT_FALSE(outcome.timedOut);
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(outcome.err, "");
+        EXPECT_EQ(outcome.out, expectedRecords(c.input));
+    }
+}
+
+// Memory stays flat in the input: a 64 MiB line and 200,000 more lines take no more than a
+// short input.
+TEST_F(Memory, BatchPeakDoesNotGrowWithTheInput) {
+    if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer's shadow memory swamps the figure";
+    const std::string zero = "0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+    const PeakRun small = runMeasuringPeak(VINTARO_EXE, dir(), zero, {"--batch", "--threads", "1"});
+    if (small.status == 125) GTEST_SKIP() << "this process may not trace its children (ptrace)";
+    const PeakRun large = runMeasuringPeak(
+        VINTARO_EXE, dir(),
+        std::string(64 << 20, '1') + "\n" + repeated("x", 200'000, "\n") + "\n" + zero,
+        {"--batch", "--threads", "1"});
+    ASSERT_EQ(small.status, 0);
+    ASSERT_EQ(large.status, 3);
+    EXPECT_EQ(small.out, "0: \n");
+    EXPECT_TRUE(large.out.ends_with("line 200001: \"x\" is not an integer\n0: \n"));
+    ASSERT_GT(small.peakKiB, 0);
+    EXPECT_LT(large.peakKiB - small.peakKiB, 2 * 1024);
+    std::cout << "batch peak resident memory: " << small.peakKiB << " KiB for one line, "
+              << large.peakKiB << " KiB for 64 MiB and 200,000 lines\n";
+}
+#endif
 
 }  // namespace
 

@@ -118,6 +118,7 @@ TEST(Session, FirstStartGeneratesTheFile) {
               vintaro_test::readFile(dir / "phase2.table"));
 }
 
+// The error names the table file as the session was given it.
 TEST(Session, ShortTableFileEndsWithTheFileError) {
     TempDir dir;
     vintaro_test::writeFile(dir / "phase2.table", std::string(1000, '\x03'));
@@ -127,7 +128,7 @@ TEST(Session, ShortTableFileEndsWithTheFileError) {
     EXPECT_EQ(1, vintaro_cli::runSession(
                      in, out, err, [] { return 0; }, dir / "phase2.table"));
     EXPECT_EQ(kBanner + kFound, out.str());
-    EXPECT_EQ("Something wrong with file phase2.table!\n", err.str());
+    EXPECT_EQ("Something wrong with file " + (dir / "phase2.table").string() + "!\n", err.str());
 }
 
 // The built program, as a user runs it: the first start writes the file, the second reads it.

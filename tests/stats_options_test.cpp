@@ -153,7 +153,7 @@ TEST(StatisticsProgram, SeedOptionRepeatsTheRunOfThatSecond) {
         if (static_cast<std::uint32_t>(std::time(nullptr)) != before) continue;
         const auto seeded = vintaro_test::runProgram(
             VINTARO_STATS_EXE, dir.path(), "",
-            "--count 150 --stop 0 --threads 2 --seed " + std::to_string(before));
+            {"--count", "150", "--stop", "0", "--threads", "2", "--seed", std::to_string(before)});
         EXPECT_EQ(0, seeded.status);
         EXPECT_EQ("", seeded.err);
         EXPECT_EQ(std::regex_replace(kBanner + reportOf(asked.out), took, "Took"),

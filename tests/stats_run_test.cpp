@@ -137,7 +137,8 @@ TEST(StatisticsRun, TableFileErrorAsksNoQuestion) {
     EXPECT_EQ(1, vintaro_stats::runStatistics(
                      in, out, err, 1, [] { return 0; }, dir / "phase2.table"));
     EXPECT_EQ("Vintaro (Statistics Version)\nPhase 2 pruning tables found on file.\n", out.str());
-    EXPECT_EQ("Something wrong with file phase2.table!\n", err.str());
+    // The error names the file as it was given; the program itself gives "phase2.table".
+    EXPECT_EQ("Something wrong with file " + (dir / "phase2.table").string() + "!\n", err.str());
 }
 
 // The built program seeds itself with the calendar time; a run that starts and ends within one

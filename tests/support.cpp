@@ -67,24 +67,46 @@ void writeFile(const std::filesystem::path& file, const std::string& bytes) {
     if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
 }
 
+namespace {
+
+// `text` quoted for the shell that std::system runs: single quotes for a POSIX shell, double
+// quotes for cmd.exe (the arguments the tests pass hold no double quote).
+std::string shellQuoted(const std::string& text) {
+#if defined(_WIN32)
+    return '"' + text + '"';
+#else
+    std::string quoted = "'";
+    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+#endif
+}
+
+}  // namespace
+
 ProgramRun runProgram(const std::string& exe, const std::filesystem::path& dir,
-                      const std::string& input, const std::string& arguments) {
+                      const std::string& input) {
+    return runProgram(exe, dir, input, {});
+}
+
+ProgramRun runProgram(const std::string& exe, const std::filesystem::path& dir,
+                      const std::string& input, const std::vector<std::string>& args) {
     TempDir io;
     writeFile(io / "in", input);
+    std::string call = kProgramEmulator + shellQuoted(exe);
+    for (const std::string& arg : args) call += ' ' + shellQuoted(arg);
+    const std::string redirections = " < " + shellQuoted((io / "in").string()) + " > " +
+                                     shellQuoted((io / "out").string()) + " 2> " +
+                                     shellQuoted((io / "err").string());
     ProgramRun run;
 #if defined(_WIN32)
     // cmd.exe: the program's status is what system returns. Standard output and error are in
     // text mode, so their line ends are CRLF; they are compared as LF.
-    const std::string command = "cd /d \"" + dir.string() + "\" && \"" + exe + "\" " + arguments +
-                                " < \"" + (io / "in").string() + "\" > \"" + (io / "out").string() +
-                                "\" 2> \"" + (io / "err").string() + "\"";
+    const std::string command = "cd /d " + shellQuoted(dir.string()) + " && " + call + redirections;
     run.status = std::system(command.c_str());
     run.out = withoutCarriageReturns(readFile(io / "out"));
     run.err = withoutCarriageReturns(readFile(io / "err"));
 #else
-    const std::string command = "cd '" + dir.string() + "' && " + kProgramEmulator + "'" + exe +
-                                "' " + arguments + " < '" + (io / "in").string() + "' > '" +
-                                (io / "out").string() + "' 2> '" + (io / "err").string() + "'";
+    const std::string command = "cd " + shellQuoted(dir.string()) + " && " + call + redirections;
     const int raw = std::system(command.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     run.out = readFile(io / "out");

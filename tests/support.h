@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace vintaro_test {
 
@@ -48,8 +49,10 @@ inline constexpr const char* kProgramEmulator = "";
 
 // Runs `exe` in `dir` with `input` on standard input (through kProgramEmulator). On Windows
 // the outputs' line ends are turned into LF.
-// `arguments` follow the program's name on its command line as they are (no quoting).
 ProgramRun runProgram(const std::string& exe, const std::filesystem::path& dir,
-                      const std::string& input, const std::string& arguments = "");
+                      const std::string& input);
+// The same with arguments.
+ProgramRun runProgram(const std::string& exe, const std::filesystem::path& dir,
+                      const std::string& input, const std::vector<std::string>& args);
 
 }  // namespace vintaro_test

@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
 #ifdef VINTARO_WITH_OPTIONS
         return vintaro_cli::runWithOptions(argc, argv, std::cin, std::cout, std::cerr);
 #else
+        static_cast<void>(argv);
         return vintaro_face::refuseArguments("vintaro", std::cerr);
 #endif
     });

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "cli/face.h"
 #include "core/phase2_table.h"
 #include "core/printer.h"
 #include "core/puzzle.h"
@@ -23,7 +24,7 @@ int runSession(std::istream& in, std::ostream& out, std::ostream& err,
     TableBuffer table;
     if (preparePhase2Table(moves.data(), table.data(), out, tableFile) ==
         TableOutcome::kFileError) {
-        return reportTableFileError(out, err);
+        return vintaro_face::reportTableFileError(out, err, tableFile);
     }
     for (;;) {
         out << '\n';

@@ -25,7 +25,7 @@ int vintaro::vintaroMain() {
                                         vintaro_core::processMillis, vintaro_core::kTableFileName);
 }
 
-int main(int argc, char** argv) {
+int main(int argc, [[maybe_unused]] char** argv) {
     return vintaro_face::runGuarded("vintaro_stats", std::cout, std::cerr, [&] {
         // Started without arguments, the program is exactly the specified statistics run.
         if (argc <= 1) return vintaro::vintaroMain();

@@ -112,7 +112,7 @@ int runCounted(const Choices& choices, std::ostream& out, std::ostream& err,
     TableBuffer table;
     if (preparePhase2Table(moves.data(), table.data(), text, choices.table) ==
         TableOutcome::kFileError) {
-        return reportTableFileError(text, err);
+        return vintaro_face::reportTableFileError(text, err, choices.table);
     }
     std::mt19937 engine(seed);
     std::optional<ProgressBar> bar;

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <vector>
 
+#include "cli/face.h"
 #include "core/parallel.h"
 #include "core/phase2_table.h"
 #include "core/vintaro.h"
@@ -119,7 +120,7 @@ int runStatistics(std::istream& in, std::ostream& out, std::ostream& err, std::u
     TableBuffer table;
     if (preparePhase2Table(moves.data(), table.data(), out, tableFile) ==
         TableOutcome::kFileError) {
-        return reportTableFileError(out, err);
+        return vintaro_face::reportTableFileError(out, err, tableFile);
     }
     out << "How many random solves?\n";
     const int solveCount = readAnswer(in);

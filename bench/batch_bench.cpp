@@ -1,0 +1,86 @@
+// Batch throughput of vintaro --batch, in-process: scrambles solved per second on 1 and on 2
+// threads (reading, solving, replaying and writing the records), and the ratio of the two.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "vintaro/batch.h"
+#include "vintaro/vintaro.h"
+
+namespace {
+
+constexpr int kScrambles = 2'000;
+
+const vtr::Solver& solver() {
+    static const vtr::Solver s;
+    return s;
+}
+
+// The first kScrambles scrambles vintaro_stats draws with seed 5489, one per line.
+const std::string& input() {
+    static const std::string text = [] {
+        vtr::ScrambleDraws draws(5489);
+        std::string lines;
+        for (int n = 0; n < kScrambles; ++n) {
+            for (const int dial : draws.next()) lines += std::to_string(dial) + ' ';
+            lines.back() = '\n';
+        }
+        return lines;
+    }();
+    return text;
+}
+
+void BM_Batch(benchmark::State& state) {
+    vintaro_cli::BatchSettings settings;
+    settings.threads = static_cast<unsigned>(state.range(0));
+    settings.format = vintaro_cli::BatchFormat::kText;
+    const vintaro_cli::SolveFunction solve = [](const vtr::Scramble& s) {
+        return solver().solve(s);
+    };
+    solver();
+    for (auto _ : state) {
+        std::istringstream in(input());
+        std::ostringstream out;
+        std::ostringstream err;
+        benchmark::DoNotOptimize(vintaro_cli::runBatch(in, out, err, solve, settings));
+    }
+    state.counters["scrambles"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * kScrambles, benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_Batch)->ArgName("threads")->Arg(1)->Arg(2)->UseRealTime()->Repetitions(3)->Unit(
+    benchmark::kMillisecond);
+
+// Keeps the median real time of each thread count.
+class MedianReporter : public benchmark::ConsoleReporter {
+  public:
+    std::map<std::string, double> medians;
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                medians[run.run_name.args] = run.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto one = reporter.medians.find("threads:1");
+    const auto two = reporter.medians.find("threads:2");
+    if (one != reporter.medians.end() && two != reporter.medians.end()) {
+        std::printf("\n%d scrambles: %.0f per second on 1 thread, %.0f on 2; ratio %.2fx\n",
+                    kScrambles, kScrambles / (one->second / 1e3), kScrambles / (two->second / 1e3),
+                    one->second / two->second);
+    }
+    benchmark::Shutdown();
+}

@@ -1,0 +1,86 @@
+// Fuzzes the two readers of vintaro's batch mode. The input's bytes are, at once:
+// - a batch line read strictly: fed in pieces it reads as fed whole, a scramble it accepts reads
+//   the same at the prompt, and an error is named in printable ASCII;
+// - the program's arguments (split at NUL bytes): parsing ends in a status 0 with text on
+//   standard output, a status 2 with one line on standard error, or an invocation in range,
+//   and touches no file.
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "fuzz/fuzz_support.h"
+#include "vintaro/options.h"
+#include "vintaro/scramble_line.h"
+
+namespace {
+
+using vintaro_fuzz::check;
+
+void checkStrictLine(std::string_view line) {
+    using vintaro_cli::LineReading;
+    const LineReading whole = vintaro_cli::readStrictLine(line);
+    vintaro_cli::ScrambleLineReader pieces(vintaro_cli::LineMode::kStrict);
+    // Pieces of 1, 2, 3, ... bytes: every cut falls somewhere.
+    for (std::size_t pos = 0, take = 1; pos < line.size(); pos += take, ++take) {
+        pieces.feed(line.substr(pos, take));
+    }
+    const LineReading cut = pieces.finish();
+    check(whole.kind == cut.kind && whole.error == cut.error && whole.scramble == cut.scramble,
+          "a line read in pieces reads otherwise");
+    switch (whole.kind) {
+        case LineReading::Kind::kScramble: {
+            const auto prompt = vintaro_cli::parseScrambleLine(line);
+            check(prompt && *prompt == whole.scramble, "the prompt reads a strict line otherwise");
+            for (const int dial : whole.scramble) check(dial >= 0 && dial <= 11, "a dial outside");
+            break;
+        }
+        case LineReading::Kind::kRejected:
+            check(!whole.error.empty(), "a rejected line without an error");
+            for (const char c : whole.error) check(c >= 0x20 && c < 0x7f, "an unprintable error");
+            break;
+        case LineReading::Kind::kSkipped:
+            break;
+    }
+}
+
+void checkArguments(std::string_view bytes) {
+    std::vector<std::string> args = {"vintaro"};
+    for (std::size_t pos = 0; pos <= bytes.size() && args.size() < 12;) {
+        std::size_t end = bytes.find('\0', pos);
+        if (end == std::string_view::npos) end = bytes.size();
+        args.emplace_back(bytes.substr(pos, end - pos));
+        pos = end + 1;
+    }
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    std::ostringstream out;
+    std::ostringstream err;
+    const auto parsed =
+        vintaro_cli::parseOptions(static_cast<int>(argv.size()), argv.data(), out, err);
+    if (const int* status = std::get_if<int>(&parsed)) {
+        check(*status == 0 || *status == 2, "a status other than 0 or 2");
+        if (*status == 0) check(!out.str().empty() && err.str().empty(), "status 0 wrote amiss");
+        if (*status == 2) {
+            const std::string line = err.str();
+            check(out.str().empty() && line.starts_with("vintaro: ") && line.ends_with('\n'),
+                  "a usage error not on one line of standard error");
+        }
+        return;
+    }
+    const auto& call = std::get<vintaro_cli::Invocation>(parsed);
+    check(out.str().empty() && err.str().empty(), "parsing wrote and went on");
+    check(call.settings.threads >= 1 && call.settings.threads <= 1024, "threads out of range");
+    check(call.batch || call.input.empty(), "--input without --batch");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    checkStrictLine(bytes);
+    checkArguments(bytes);
+    return 0;
+}

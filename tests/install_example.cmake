@@ -1,0 +1,55 @@
+# Installs the build into a fresh prefix, builds examples/solve_one against it (through the CMake
+# package, and once more by hand through pkg-config), and checks that it prints the solution
+# the batch mode of the installed vintaro prints for the same scramble.
+#   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DWORK_DIR=... -P install_example.cmake
+cmake_minimum_required(VERSION 3.25)
+
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "failed (${status}): ${ARGN}\n${out}\n${err}")
+  endif()
+  set(out "${out}" PARENT_SCOPE)
+endfunction()
+
+file(REMOVE_RECURSE ${WORK_DIR})
+set(prefix ${WORK_DIR}/prefix)
+run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+foreach(file bin/vintaro bin/vintaro_stats include/vintaro/vintaro.h share/man/man1/vintaro.1
+             share/man/man1/vintaro_stats.1)
+  if(NOT EXISTS ${prefix}/${file})
+    message(FATAL_ERROR "not installed: ${file}")
+  endif()
+endforeach()
+
+run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/examples/solve_one -B ${WORK_DIR}/build
+    -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_BUILD_TYPE=Release)
+run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
+
+set(scramble 9 1 10 10 1 11 10 2 7 3 1 6 3 2)
+string(REPLACE ";" " " line "${scramble}")
+file(WRITE ${WORK_DIR}/in.txt "${line}\n")
+run(${prefix}/bin/vintaro --batch --input ${WORK_DIR}/in.txt --table ${WORK_DIR}/phase2.table)
+string(REGEX REPLACE "^([0-9]+): ([^\n]*)\n$" "Optimal length: \\1\nSolution: \\2\n" expected
+       "${out}")
+run(${WORK_DIR}/build/solve_one ${scramble})
+if(NOT out STREQUAL expected)
+  message(FATAL_ERROR "solve_one printed\n${out}\nexpected\n${expected}")
+endif()
+
+# The same program built by hand with the flags pkg-config gives.
+find_program(PKG_CONFIG pkg-config)
+if(PKG_CONFIG)
+  file(GLOB pc_file ${prefix}/*/vintaro.pc ${prefix}/*/*/vintaro.pc)
+  get_filename_component(pc_dir "${pc_file}" DIRECTORY)
+  set(ENV{PKG_CONFIG_PATH} ${pc_dir})
+  run(${PKG_CONFIG} --cflags --libs vintaro)
+  separate_arguments(flags UNIX_COMMAND "${out}")
+  run(${CXX} -std=c++20 ${SOURCE_DIR}/examples/solve_one/main.cpp ${flags}
+      -o ${WORK_DIR}/solve_one_pc)
+  run(${WORK_DIR}/solve_one_pc ${scramble})
+  if(NOT out STREQUAL expected)
+    message(FATAL_ERROR "solve_one built with pkg-config printed\n${out}")
+  endif()
+endif()
+message(STATUS "installed, built and ran solve_one:\n${out}")

@@ -568,7 +568,15 @@ TEST(BatchProgram, ProgressOnlyOnATerminal) {
         ::dup2(in, 0);
         ::dup2(out, 1);
         ::dup2(err, 2);
-        ::execl(VINTARO_EXE, VINTARO_EXE, "--batch", static_cast<char*>(nullptr));
+        // Through the emulator of a cross build's tests where there is one (tests/support.h).
+        std::vector<std::string> words;
+        std::istringstream emulator(vintaro_test::kProgramEmulator);
+        for (std::string word; emulator >> word;) words.push_back(word);
+        words.insert(words.end(), {VINTARO_EXE, "--batch"});
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
     int raw = 0;

@@ -1175,6 +1175,10 @@ TEST_F(Failures, FullStandardOutputGivesStatusFour) {
 // but a second thread's stack does not.
 TEST_F(Failures, AddressSpaceLimitGivesStatusFive) {
     if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer needs far more address space";
+    if (*vintaro_test::kProgramEmulator != '\0') {
+        GTEST_SKIP() << "under an emulator the address-space limit binds the emulator, not the "
+                        "program's own allocations";
+    }
     const std::string zero = "0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
     std::vector<FailureCase> cases = {
         {"interactive", VINTARO_EXE, {}, "q\n", 5, kBanner, "vintaro: out of memory\n"},

@@ -17,7 +17,7 @@ out=$root/build/fuzz
 seconds=${FUZZ_SECONDS:-20}
 cxx=${FUZZ_CXX:-clang++}
 
-flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -I"$root"
+flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -I"$root" -DVINTARO_VERSION='"fuzz"'
        -fsanitize=address,undefined -fno-sanitize-recover=all)
 
 mkdir -p "$out/obj"
@@ -25,7 +25,7 @@ echo "fuzz: building with $($cxx --version | head -n 1)"
 objects=()
 pids=()
 for source in core/*.cpp core/platform/file_posix.cpp core/platform/file_posix_linux.cpp \
-              vintaro/scramble_line.cpp vintaro_stats/stats_run.cpp; do
+              cli/face.cpp vintaro/scramble_line.cpp vintaro_stats/stats_run.cpp; do
     object=$out/obj/${source//\//_}.o
     objects+=("$object")
     "$cxx" "${flags[@]}" -fsanitize=fuzzer-no-link -c "$source" -o "$object" &
@@ -43,9 +43,8 @@ done
 # vintaro's options, on CLI11 and nlohmann-json headers, where they are installed.
 option_objects=()
 if [ -f /usr/include/CLI/CLI.hpp ] && [ -f /usr/include/nlohmann/json.hpp ]; then
-    option_flags=(-I"$root/include" -DVINTARO_WITH_OPTIONS=1 -DVINTARO_WITH_JSON=1
-                  -DVINTARO_VERSION='"fuzz"')
-    for source in api/vintaro.cpp cli/face.cpp cli/options.cpp cli/terminal.cpp \
+    option_flags=(-I"$root/include" -DVINTARO_WITH_OPTIONS=1 -DVINTARO_WITH_JSON=1)
+    for source in api/vintaro.cpp cli/options.cpp cli/terminal.cpp \
         vintaro/batch.cpp vintaro/interactive_search.cpp vintaro/options.cpp vintaro/session.cpp; do
         object=$out/obj/${source//\//_}.o
         option_objects+=("$object")

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/console_options.h"
 #include "vintaro/batch.h"
 #include "vintaro/vintaro.h"
 
@@ -57,6 +58,7 @@ BENCHMARK(BM_Batch)->ArgName("threads")->Arg(1)->Arg(2)->UseRealTime()->Repetiti
 // Keeps the median real time of each thread count.
 class MedianReporter : public benchmark::ConsoleReporter {
   public:
+    explicit MedianReporter(OutputOptions options) : ConsoleReporter(options) {}
     std::map<std::string, double> medians;
 
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -72,8 +74,8 @@ class MedianReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+    MedianReporter reporter(vintaro_bench::consoleOptions(argc, argv));
     benchmark::Initialize(&argc, argv);
-    MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto one = reporter.medians.find("threads:1");
     const auto two = reporter.medians.find("threads:2");

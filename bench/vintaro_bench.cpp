@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/console_options.h"
 #include "core/phase2_table.h"
 #include "core/printer.h"
 #include "core/search.h"
@@ -228,24 +229,10 @@ void printRatio(const RatioReporter& r, const std::string& slow, const std::stri
     std::printf("%-36s / %-36s = %10.0fx\n", slow.c_str(), fast.c_str(), s->second / f->second);
 }
 
-// The console's colours as --benchmark_color asks; by default ("auto") only on a terminal. A
-// reporter passed in explicitly does not get this from the library.
-benchmark::ConsoleReporter::OutputOptions outputOptions(int argc, char** argv) {
-    std::string_view color = "auto";
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg.starts_with("--benchmark_color=")) color = arg.substr(arg.find('=') + 1);
-    }
-    const bool on = color == "auto" ? ::isatty(::fileno(stdout)) != 0
-                                    : !(color == "false" || color == "no" || color == "0");
-    return on ? benchmark::ConsoleReporter::OO_ColorTabular
-              : benchmark::ConsoleReporter::OO_Tabular;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    RatioReporter reporter(outputOptions(argc, argv));
+    RatioReporter reporter(vintaro_bench::consoleOptions(argc, argv));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nRatios of medians (how many times faster the second is):\n");

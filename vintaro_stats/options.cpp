@@ -107,13 +107,8 @@ int runCounted(const Choices& choices, std::ostream& out, std::ostream& err,
     const std::uint32_t seed =
         choices.seed.empty() ? environment.clockSeed : *decimal<std::uint32_t>(choices.seed);
 
-    text << "Vintaro (Statistics Version)\n";
-    const auto moves = kPhase2Moves;
-    TableBuffer table;
-    if (preparePhase2Table(moves.data(), table.data(), text, choices.table) ==
-        TableOutcome::kFileError) {
-        return vintaro_face::reportTableFileError(text, err, choices.table);
-    }
+    std::optional<TableBuffer> table;
+    if (const auto status = startRun(text, err, choices.table, table)) return *status;
     std::mt19937 engine(seed);
     std::optional<ProgressBar> bar;
     if (environment.progressBar) {
@@ -122,7 +117,7 @@ int runCounted(const Choices& choices, std::ostream& out, std::ostream& err,
     }
     std::uint64_t solved = 0;
     const std::int64_t t0 = environment.clock();
-    const Tally tally = solveDraws(engine, table.data(), plan, [&](std::uint64_t) {
+    const Tally tally = solveDraws(engine, table->data(), plan, [&](std::uint64_t) {
         ++solved;
         if (bar) bar->update(solved);
     });

@@ -110,18 +110,26 @@ void writeReport(std::ostream& out, std::int64_t millis, const Tally& tally, dou
     out << '\n';
 }
 
+std::optional<int> startRun(std::ostream& out, std::ostream& err,
+                            const std::filesystem::path& tableFile,
+                            std::optional<vintaro_core::TableBuffer>& table) {
+    using namespace vintaro_core;
+    out << "Vintaro (Statistics Version)\n";
+    table.emplace();
+    if (preparePhase2Table(kPhase2Moves.data(), table->data(), out, tableFile) ==
+        TableOutcome::kFileError) {
+        return vintaro_face::reportTableFileError(out, err, tableFile);
+    }
+    return std::nullopt;
+}
+
 int runStatistics(std::istream& in, std::ostream& out, std::ostream& err, std::uint32_t seed,
                   const vintaro_core::MillisClock& clock, const std::filesystem::path& tableFile,
                   unsigned threads) {
     using namespace vintaro_core;
     std::mt19937 engine(seed);
-    out << "Vintaro (Statistics Version)\n";
-    const auto moves = kPhase2Moves;
-    TableBuffer table;
-    if (preparePhase2Table(moves.data(), table.data(), out, tableFile) ==
-        TableOutcome::kFileError) {
-        return vintaro_face::reportTableFileError(out, err, tableFile);
-    }
+    std::optional<TableBuffer> table;
+    if (const auto status = startRun(out, err, tableFile, table)) return *status;
     out << "How many random solves?\n";
     const int solveCount = readAnswer(in);
     out << "How many moves to stop searching at? (Enter 0 for optimal solves.)\n";
@@ -134,7 +142,7 @@ int runStatistics(std::istream& in, std::ostream& out, std::ostream& err, std::u
     // On one thread each solve is followed at once by its progress mark.
     plan.blockSolves = threads == 1 ? 1 : kBlockSolves;
     const std::int64_t t0 = clock();
-    const Tally tally = solveDraws(engine, table.data(), plan, [&](std::uint64_t i) {
+    const Tally tally = solveDraws(engine, table->data(), plan, [&](std::uint64_t i) {
         if (i % 100 == 0) {
             out << ' ' << i;
             if (i % 1000 == 900) out << '\n';

@@ -15,6 +15,7 @@
 
 #include "core/clock.h"
 #include "core/draw.h"
+#include "core/phase2_table.h"
 #include "core/puzzle.h"
 
 namespace vintaro_stats {
@@ -82,6 +83,14 @@ void writeReport(std::ostream& out, std::int64_t millis, const Tally& tally, dou
 
 // The average length over `divisor` solves, as the report prints it.
 double averageLength(const Tally& tally, double divisor);
+
+// The start of every run: writes the banner, then makes room for `table` (so that exhausted
+// memory follows the banner) and loads `tableFile` into it or makes the table and writes the
+// file, with its message. After the table file error, which it reports on
+// `err`, returns the exit status to end with; otherwise nothing.
+std::optional<int> startRun(std::ostream& out, std::ostream& err,
+                            const std::filesystem::path& tableFile,
+                            std::optional<vintaro_core::TableBuffer>& table);
 
 // Returns the exit status: 0 after the report, 1 after the table file error. Asks its two
 // questions on `in`; solves on `threads` threads (1: exactly the program started without

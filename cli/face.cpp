@@ -18,12 +18,6 @@ int refuseArguments(std::string_view program, std::ostream& err) {
     return kExitUsage;
 }
 
-int reportTableFileError(std::ostream& out, std::ostream& err, const std::filesystem::path& file) {
-    out.flush();
-    err << "Something wrong with file " << file.string() << "!\n";
-    return kExitTableFile;
-}
-
 int runGuarded(std::string_view program, std::ostream& out, std::ostream& err,
                const std::function<int()>& body) {
     int status = kExitOk;

@@ -3,7 +3,6 @@
 // Used by the programs' entry points only; the core knows nothing of it.
 #pragma once
 
-#include <filesystem>
 #include <functional>
 #include <iosfwd>
 #include <string_view>
@@ -26,11 +25,6 @@ std::string_view version();
 
 // What a program built without command-line options says to arguments: one line, kExitUsage.
 int refuseArguments(std::string_view program, std::ostream& err);
-
-// The table file error naming `file` on `err` ("Something wrong with file phase2.table!" for the
-// default file), after flushing `out` so that what was printed before still comes first.
-// Returns kExitTableFile.
-int reportTableFileError(std::ostream& out, std::ostream& err, const std::filesystem::path& file);
 
 // Runs `body` and returns its status, except that exhausted memory (std::bad_alloc) or a thread
 // that cannot be started (std::system_error) gives one line on `err` and kExitNoMemory. Then

@@ -174,9 +174,9 @@ TableOutcome preparePhase2Table(const std::uint8_t* moves, std::uint8_t* table, 
     return TableOutcome::kLoaded;
 }
 
-int reportTableFileError(std::ostream& out, std::ostream& err) {
+int reportTableFileError(std::ostream& out, std::ostream& err, const std::filesystem::path& file) {
     out.flush();
-    err << kTableFileErrorMessage;
+    err << "Something wrong with file " << file.string() << "!\n";
     return 1;
 }
 

@@ -78,8 +78,10 @@ bool writePhase2TableViaNamedFile(const std::filesystem::path& file, const std::
 TableOutcome preparePhase2Table(const std::uint8_t* moves, std::uint8_t* table, std::ostream& out,
                                 const std::filesystem::path& file = kTableFileName);
 
-// Writes the file error to `err`, after flushing `out` so that what a program printed before
-// still comes first, and returns the exit status a program ends with after it.
-int reportTableFileError(std::ostream& out, std::ostream& err);
+// Writes the file error naming `file` to `err` ("Something wrong with file phase2.table!" for the
+// default), after flushing `out` so that what a program printed before still comes first, and
+// returns the exit status a program ends with after it.
+int reportTableFileError(std::ostream& out, std::ostream& err,
+                         const std::filesystem::path& file = kTableFileName);
 
 }  // namespace vintaro_core

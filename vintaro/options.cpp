@@ -53,7 +53,7 @@ int runBatchMode(const std::string& input, const std::filesystem::path& table,
     try {
         solver.emplace(table);
     } catch (const vtr::TableFileError&) {
-        return vintaro_face::reportTableFileError(out, err, table);
+        return vintaro_core::reportTableFileError(out, err, table);
     }
     const SolveFunction solve = [&](const vtr::Scramble& s) { return solver->solve(s); };
     return runBatch(*source, out, err, solve, settings);

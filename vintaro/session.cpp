@@ -24,7 +24,7 @@ int runSession(std::istream& in, std::ostream& out, std::ostream& err,
     TableBuffer table;
     if (preparePhase2Table(moves.data(), table.data(), out, tableFile) ==
         TableOutcome::kFileError) {
-        return vintaro_face::reportTableFileError(out, err, tableFile);
+        return vintaro_core::reportTableFileError(out, err, tableFile);
     }
     for (;;) {
         out << '\n';

@@ -118,7 +118,7 @@ std::optional<int> startRun(std::ostream& out, std::ostream& err,
     table.emplace();
     if (preparePhase2Table(kPhase2Moves.data(), table->data(), out, tableFile) ==
         TableOutcome::kFileError) {
-        return vintaro_face::reportTableFileError(out, err, tableFile);
+        return vintaro_core::reportTableFileError(out, err, tableFile);
     }
     return std::nullopt;
 }

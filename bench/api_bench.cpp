@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "vintaro/vintaro.h"
+#include <vintaro/vintaro.h>
 
 namespace {
 

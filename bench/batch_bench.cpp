@@ -8,8 +8,8 @@
 #include <string>
 
 #include "bench/console_options.h"
-#include "vintaro/batch.h"
-#include "vintaro/vintaro.h"
+#include "apps/vintaro/batch.h"
+#include <vintaro/vintaro.h>
 
 namespace {
 
@@ -35,10 +35,10 @@ const std::string& input() {
 }
 
 void BM_Batch(benchmark::State& state) {
-    vintaro_cli::BatchSettings settings;
+    vtr::app::solver::BatchSettings settings;
     settings.threads = static_cast<unsigned>(state.range(0));
-    settings.format = vintaro_cli::BatchFormat::kText;
-    const vintaro_cli::SolveFunction solve = [](const vtr::Scramble& s) {
+    settings.format = vtr::app::solver::BatchFormat::kText;
+    const vtr::app::solver::SolveFunction solve = [](const vtr::Scramble& s) {
         return solver().solve(s);
     };
     solver();
@@ -46,7 +46,7 @@ void BM_Batch(benchmark::State& state) {
         std::istringstream in(input());
         std::ostringstream out;
         std::ostringstream err;
-        benchmark::DoNotOptimize(vintaro_cli::runBatch(in, out, err, solve, settings));
+        benchmark::DoNotOptimize(vtr::app::solver::runBatch(in, out, err, solve, settings));
     }
     state.counters["scrambles"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * kScrambles, benchmark::Counter::kIsRate);

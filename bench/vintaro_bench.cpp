@@ -18,17 +18,19 @@
 #include <vector>
 
 #include "bench/console_options.h"
-#include "core/phase2_table.h"
-#include "core/printer.h"
-#include "core/search.h"
-#include "tests/oracle.h"
-#include "vintaro/interactive_search.h"
-#include "vintaro/session.h"
-#include "vintaro_stats/stats_run.h"
+#include "apps/vintaro/interactive_search.h"
+#include "apps/vintaro/session.h"
+#include "apps/vintaro_stats/stats_run.h"
+#include "src/draw.h"
+#include "src/report.h"
+#include "src/search.h"
+#include "src/table.h"
+#include "tests/support/oracle.h"
 
 namespace {
 
-using namespace vintaro_core;
+using namespace vtr::detail;
+using vtr::Scramble;
 
 const std::uint8_t* table() {
     static const auto t = [] {
@@ -44,7 +46,7 @@ const std::vector<Scramble>& scrambles() {
     static const std::vector<Scramble> all = [] {
         std::mt19937 engine(5489);
         std::vector<Scramble> list;
-        for (int n = 0; n < 20; ++n) list.push_back(vintaro_core::drawScramble(engine));
+        for (int n = 0; n < 20; ++n) list.push_back(vtr::detail::drawScramble(engine));
         return list;
     }();
     return all;
@@ -65,7 +67,7 @@ void solveAll(benchmark::State& state, Solve solve) {
 void BM_StatsExhaustive(benchmark::State& state) {
     const int stopAt = static_cast<int>(state.range(0));
     solveAll(state, [&](const Scramble& s) {
-        benchmark::DoNotOptimize(vintaro_oracle::exhaustiveWithStop(s.data(), table(), stopAt));
+        benchmark::DoNotOptimize(vtr::oracle::exhaustiveWithStop(s.data(), table(), stopAt));
     });
 }
 
@@ -79,18 +81,16 @@ void BM_StatsProduction(benchmark::State& state) {
 // The interactive variants write their whole report, moves included, to a string stream.
 template <typename Search>
 void interactive(benchmark::State& state, Search search) {
-    static const auto names = makeMoveNames();
     solveAll(state, [&](const Scramble& s) {
         std::ostringstream out;
-        vintaro_cli::writeSearchReport(out, search(s), s.data(), table(), kPhase2Moves.data(),
-                                       names.data());
+        vtr::app::solver::writeSearchReport(out, reportOf(s, search(s), table()));
         benchmark::DoNotOptimize(out.str().size());
     });
 }
 
 void BM_InteractiveExhaustive(benchmark::State& state) {
     interactive(state, [](const Scramble& s) {
-        return vintaro_oracle::exhaustiveWalk(s.data(), table()).full;
+        return vtr::oracle::exhaustiveWalk(s.data(), table()).full;
     });
 }
 
@@ -100,7 +100,7 @@ void BM_InteractiveProduction(benchmark::State& state) {
 
 void BM_GenerateScanning(benchmark::State& state) {
     auto bytes = std::make_unique<std::uint8_t[]>(kTableSize);
-    for (auto _ : state) vintaro_oracle::generateByScanning(kPhase2Moves.data(), bytes.get());
+    for (auto _ : state) vtr::oracle::generateByScanning(kPhase2Moves.data(), bytes.get());
 }
 
 void BM_GenerateProduction(benchmark::State& state) {
@@ -123,11 +123,9 @@ struct TableDir {
 // Reading and validating the file, as every start but the first does.
 void BM_LoadTable(benchmark::State& state) {
     TableDir files;
-    auto bytes = std::make_unique<std::uint8_t[]>(kTableSize);
+    Phase2Table bytes;
     for (auto _ : state) {
-        std::ostringstream out;
-        benchmark::DoNotOptimize(
-            preparePhase2Table(kPhase2Moves.data(), bytes.get(), out, files.dir / "phase2.table"));
+        benchmark::DoNotOptimize(prepareTable(bytes.data(), files.dir / "phase2.table"));
     }
 }
 
@@ -138,7 +136,7 @@ void BM_StartAndQuit(benchmark::State& state) {
         std::istringstream in("q\n");
         std::ostringstream out;
         std::ostringstream err;
-        benchmark::DoNotOptimize(vintaro_cli::runSession(
+        benchmark::DoNotOptimize(vtr::app::solver::runSession(
             in, out, err, [] { return 0; }, files.dir / "phase2.table"));
     }
 }
@@ -148,14 +146,14 @@ void BM_StartAndQuit(benchmark::State& state) {
 // counter "solves" is solves per second of wall-clock time.
 void BM_StatsRunThreads(benchmark::State& state) {
     constexpr std::uint64_t kSolves = 4000;
-    vintaro_stats::Plan plan;
+    vtr::app::stats::Plan plan;
     plan.count = kSolves;
     plan.threads = static_cast<unsigned>(state.range(0));
-    plan.blockSolves = vintaro_stats::kBlockSolves;
-    table();
+    plan.blockSolves = vtr::app::stats::kBlockSolves;
+    const vtr::Solver solver;
     for (auto _ : state) {
-        std::mt19937 engine(5489);
-        benchmark::DoNotOptimize(vintaro_stats::solveDraws(engine, table(), plan));
+        vtr::ScrambleDraws draws(5489);
+        benchmark::DoNotOptimize(vtr::app::stats::solveDraws(draws, solver, plan));
     }
     state.counters["solves"] = benchmark::Counter(static_cast<double>(state.iterations() * kSolves),
                                                   benchmark::Counter::kIsRate);

@@ -12,17 +12,17 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "vintaro/options.h"
-#include "vintaro/scramble_line.h"
+#include "apps/vintaro/options.h"
+#include "src/scramble_line.h"
 
 namespace {
 
 using vintaro_fuzz::check;
 
 void checkStrictLine(std::string_view line) {
-    using vintaro_cli::LineReading;
-    const LineReading whole = vintaro_cli::readStrictLine(line);
-    vintaro_cli::ScrambleLineReader pieces(vintaro_cli::LineMode::kStrict);
+    using vtr::app::solver::LineReading;
+    const LineReading whole = vtr::app::solver::readStrictLine(line);
+    vtr::app::solver::ScrambleLineReader pieces(vtr::app::solver::LineMode::kStrict);
     // Pieces of 1, 2, 3, ... bytes: every cut falls somewhere.
     for (std::size_t pos = 0, take = 1; pos < line.size(); pos += take, ++take) {
         pieces.feed(line.substr(pos, take));
@@ -32,7 +32,7 @@ void checkStrictLine(std::string_view line) {
           "a line read in pieces reads otherwise");
     switch (whole.kind) {
         case LineReading::Kind::kScramble: {
-            const auto prompt = vintaro_cli::parseScrambleLine(line);
+            const auto prompt = vtr::app::solver::parseScrambleLine(line);
             check(prompt && *prompt == whole.scramble, "the prompt reads a strict line otherwise");
             for (const int dial : whole.scramble) check(dial >= 0 && dial <= 11, "a dial outside");
             break;
@@ -59,7 +59,7 @@ void checkArguments(std::string_view bytes) {
     std::ostringstream out;
     std::ostringstream err;
     const auto parsed =
-        vintaro_cli::parseOptions(static_cast<int>(argv.size()), argv.data(), out, err);
+        vtr::app::solver::parseOptions(static_cast<int>(argv.size()), argv.data(), out, err);
     if (const int* status = std::get_if<int>(&parsed)) {
         check(*status == 0 || *status == 2, "a status other than 0 or 2");
         if (*status == 0) check(!out.str().empty() && err.str().empty(), "status 0 wrote amiss");
@@ -70,7 +70,7 @@ void checkArguments(std::string_view bytes) {
         }
         return;
     }
-    const auto& call = std::get<vintaro_cli::Invocation>(parsed);
+    const auto& call = std::get<vtr::app::solver::Invocation>(parsed);
     check(out.str().empty() && err.str().empty(), "parsing wrote and went on");
     check(call.settings.threads >= 1 && call.settings.threads <= 1024, "threads out of range");
     check(call.batch || call.input.empty(), "--input without --batch");

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <memory>
 
-#include "core/phase2_table.h"
-#include "core/puzzle.h"
+#include "src/table.h"
+#include "src/puzzle.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -18,18 +18,18 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path dir = argv[1];
-    const auto table = std::make_unique<std::uint8_t[]>(vintaro_core::kTableSize);
-    vintaro_core::generatePhase2Table(vintaro_core::kPhase2Moves.data(), table.get());
+    const auto table = std::make_unique<std::uint8_t[]>(vtr::detail::kTableSize);
+    vtr::detail::generatePhase2Table(vtr::detail::kPhase2Moves.data(), table.get());
     const auto write = [&](const char* name, std::size_t size, bool extraByte) {
         std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(table.get()), static_cast<std::streamsize>(size));
         if (extraByte) out.put('\x07');
         return static_cast<bool>(out.flush());
     };
-    const std::size_t size = vintaro_core::kTableSize;
+    const std::size_t size = vtr::detail::kTableSize;
     bool written = write("generated-table", size, false) && write("generated-longer", size, true) &&
                    write("generated-short", size - 1, false);
-    std::uint8_t* const depthOne = table.get() + vintaro_core::phase2Index({1, 1, 1, 1, 1, 0});
+    std::uint8_t* const depthOne = table.get() + vtr::detail::phase2Index({1, 1, 1, 1, 1, 0});
     std::uint8_t* const depthThree = std::find(table.get(), table.get() + size, 3);
     std::uint8_t* const depthFour = std::find(table.get(), table.get() + size, 4);
     std::swap(*depthThree, *depthFour);

@@ -14,10 +14,10 @@
 #include <sstream>
 #include <string>
 
-#include "core/phase2_table.h"
-#include "core/puzzle.h"
+#include "src/table.h"
+#include "src/puzzle.h"
 #include "fuzz/fuzz_support.h"
-#include "vintaro_stats/stats_run.h"
+#include "apps/vintaro_stats/stats_run.h"
 
 namespace {
 
@@ -27,9 +27,9 @@ using vintaro_fuzz::check;
 const std::filesystem::path& tableFile() {
     static const std::filesystem::path file = [] {
         const std::filesystem::path path = vintaro_fuzz::scratchDirectory() / "phase2.table";
-        const auto table = std::make_unique<std::uint8_t[]>(vintaro_core::kTableSize);
-        vintaro_core::generatePhase2Table(vintaro_core::kPhase2Moves.data(), table.get());
-        check(vintaro_core::writePhase2Table(path, table.get()), "cannot write the table");
+        const auto table = std::make_unique<std::uint8_t[]>(vtr::detail::kTableSize);
+        vtr::detail::generatePhase2Table(vtr::detail::kPhase2Moves.data(), table.get());
+        check(vtr::detail::writePhase2Table(path, table.get()), "cannot write the table");
         return path;
     }();
     return file;
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int answers[2] = {0, 0};
     for (int& answer : answers) {
         const bool failedBefore = in.fail();
-        answer = vintaro_stats::readAnswer(in);
+        answer = vtr::app::stats::readAnswer(in);
         long long value = 0;
         const bool read = static_cast<bool>(wide >> value);
         if (failedBefore) {
@@ -80,13 +80,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream runIn(input);
     std::ostringstream out;
     std::ostringstream err;
-    const int status = vintaro_stats::runStatistics(
+    const int status = vtr::app::stats::runStatistics(
         runIn, out, err, static_cast<std::uint32_t>(size), [] { return std::int64_t{0}; },
         tableFile());
     check(status == 0, "the run fails");
     check(err.str().empty(), "the run writes to standard error");
     const std::string expectedStart = std::string("Vintaro (Statistics Version)\n") +
-                                      vintaro_core::kTableFoundMessage +
+                                      vtr::detail::kTableFoundMessage +
                                       "How many random solves?\n"
                                       "How many moves to stop searching at? (Enter 0 for "
                                       "optimal solves.)\n";

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "core/phase2_table.h"
-#include "core/puzzle.h"
+#include "src/table.h"
+#include "src/puzzle.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "vintaro/vintaro.h"
+#include <vintaro/vintaro.h>
 
 namespace py = pybind11;
 

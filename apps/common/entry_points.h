@@ -1,0 +1,36 @@
+// The fixed entry points the programs' behaviour is built around, as static operations of one
+// class without state: the table preparation, the two searches, the solution printer and each
+// program's entry point. They work on the process's standard streams and the file
+// "phase2.table" in the current directory, over the library's internals; the programs' testable
+// code takes streams and paths as parameters instead. Not part of the library.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class vintaro {
+  public:
+    // Each program defines its own: runs the whole program on the standard streams and returns
+    // its exit status.
+    static int vintaroMain();
+
+    // Loads "phase2.table" into `phase2Table`, or generates the table by the move rows
+    // `phase2Moves` and writes the file, with the table message on standard output. On a file
+    // error it writes the error message to standard error and ends the process with status 1.
+    static void preparePhase2Table(const std::uint8_t* phase2Moves, std::uint8_t* phase2Table);
+
+    // The statistics search: the length of the first examined solution of at most `stopAt`
+    // moves, or the optimal length.
+    static int solveScramble(const int* scramble, const std::uint8_t* phase2Table, int stopAt);
+
+    // The interactive search (program vintaro only): reports its progress, the optimal length
+    // and one optimal solution on standard output. Returns 0.
+    static int solveScramble(const int* scramble, const std::uint8_t* phase2Table,
+                             const std::uint8_t* phase2Moves, const std::string* moveNames);
+
+    // Writes the solution given by the scramble and the eight phase-1 amounts: each move of the
+    // 16 phase-1 slots and of the descent through the table, after a space, without a line end.
+    static void printSolution(const int* scramble, const int* phase1Amounts,
+                              const std::uint8_t* phase2Table, const std::uint8_t* phase2Moves,
+                              const std::string* moveNames);
+};

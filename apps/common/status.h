@@ -1,0 +1,33 @@
+// What both programs share as programs: their exit statuses, and the guard that turns exhausted
+// memory and lost standard output into a line on standard error and a status. Used by the
+// programs only; the library knows nothing of it.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <string_view>
+
+namespace vtr::app {
+
+// Exit statuses of both programs.
+enum ExitStatus : int {
+    kExitOk = 0,
+    kExitTableFile = 1,  // the table file error
+    kExitUsage = 2,      // an unknown option or a bad value
+    kExitRejected = 3,   // batch: at least one input line rejected
+    kExitOutput = 4,     // standard output could not be written
+    kExitNoMemory = 5,   // memory or a thread could not be had
+    kExitInternal = 70,  // a solution failed its replay: a fault of the program itself
+};
+
+// What a program built without command-line options says to arguments: one line, kExitUsage.
+int refuseArguments(std::string_view program, std::ostream& err);
+
+// Runs `body` and returns its status, except that exhausted memory (std::bad_alloc) or a thread
+// that cannot be started (std::system_error) gives one line on `err` and kExitNoMemory. Then
+// flushes `out` and, when it is std::cout, the C stream below it: if anything written was lost,
+// one line on `err` and kExitOutput. `program` begins each line.
+int runGuarded(std::string_view program, std::ostream& out, std::ostream& err,
+               const std::function<int()>& body);
+
+}  // namespace vtr::app

@@ -1,0 +1,19 @@
+#include "apps/common/terminal.h"
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace vtr::app {
+
+bool standardErrorIsTerminal() {
+#ifdef _WIN32
+    return _isatty(2) != 0;
+#else
+    return ::isatty(2) != 0;
+#endif
+}
+
+}  // namespace vtr::app

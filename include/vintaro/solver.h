@@ -1,0 +1,104 @@
+// The solver: optimal solutions and lengths of scrambles. A Solver owns its phase-2 table; it is
+// read-only after construction, so one Solver may be used from many threads at once. Errors are
+// exceptions; nothing here prints or ends the process.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <vintaro/puzzle.h>
+
+namespace vtr {
+
+// An optimal solution: its length, how many of its moves are phase-1 moves, the moves in slot
+// order, and their text exactly as the interactive program prints it (without a leading space).
+struct Solution {
+    int length = 0;
+    int phase1 = 0;
+    std::vector<Move> moves;
+    std::string text;
+};
+
+// A whole search as the interactive program reports it.
+struct SearchReport {
+    // A candidate that was shorter than every one before it.
+    struct Improvement {
+        int length = 0;
+        int phase1 = 0;  // how many of its moves are phase-1 moves
+    };
+    int baseLength = 0;  // the solution with all free amounts 0
+    int basePhase1 = 0;
+    std::vector<Improvement> improvements;  // in the order found, each shorter than the last
+    // Candidates whose phase-1 moves alone were fewer than the best length of their moment.
+    std::uint32_t examined = 0;
+    // The first optimal candidate in candidate order.
+    Solution solution;
+};
+
+// The table file could not be used.
+class TableFileError : public std::runtime_error {
+  public:
+    // What the solver was doing: reading the file that was there, or writing the table it made
+    // because none was.
+    enum class Step { kRead, kWrite };
+
+    TableFileError(const std::filesystem::path& path, Step step);
+    const std::filesystem::path& path() const { return path_; }
+    Step step() const { return step_; }
+
+  private:
+    std::filesystem::path path_;
+    Step step_;
+};
+
+// Where a Solver's table came from.
+enum class TableSource {
+    kGenerated,  // made in memory; no file involved
+    kLoaded,     // read from the file and checked
+    kWritten,    // no file was there: made and written to it
+};
+
+class Solver {
+  public:
+    // Generates the table in memory (a few milliseconds); touches no file.
+    Solver();
+    // Loads the table from `tableFile`, or generates it and writes the file when there is none
+    // (to a temporary file renamed into place whole). TableFileError when the file is damaged
+    // or unreadable or cannot be written.
+    explicit Solver(const std::filesystem::path& tableFile);
+
+    TableSource source() const;
+
+    // The scramble's optimal solution. std::invalid_argument for a dial outside 0..11.
+    Solution solve(const Scramble& scramble) const;
+    // The whole search with what it met on the way, and its solution.
+    SearchReport report(const Scramble& scramble) const;
+    // Its optimal length only, 0..14.
+    int optimalLength(const Scramble& scramble) const;
+    // The statistics search: the length of the first solution found of at most `stop` moves,
+    // else the optimal length (stop <= 0 always gives the optimal length).
+    int lengthWithin(const Scramble& scramble, int stop) const;
+
+    // Many scrambles at once on up to `threads` threads (0: all cores); lengths[i] belongs to
+    // scrambles[i], whatever the thread count. The spans must have the same size.
+    // std::system_error when a thread cannot be started.
+    void optimalLengths(std::span<const Scramble> scrambles, std::span<std::int8_t> lengths,
+                        unsigned threads = 0) const;
+    void lengthsWithin(std::span<const Scramble> scrambles, int stop,
+                       std::span<std::int8_t> lengths, unsigned threads = 0) const;
+
+    // The 2,985,984 bytes of the phase-2 table, for callers that keep or compare it.
+    std::span<const std::uint8_t> table() const;
+
+  private:
+    struct Table;
+    std::shared_ptr<const Table> table_;
+    TableSource source_;
+};
+
+}  // namespace vtr

@@ -1,0 +1,41 @@
+// The move notation: the 30 slot names, an amount's short form, move text written and read, and
+// the white space that separates moves and the integers of a scramble line. Pure functions and
+// constant data; no I/O. Everything here may be shared between threads.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <vintaro/puzzle.h>
+
+namespace vtr::detail {
+
+// The 30 move slots of every solution: 0-15 phase 1, 16 + m phase-2 move row m.
+inline constexpr std::array<std::string_view, kSlotCount> kMoveNames = {
+    "UDDD u", "DUDD u", "DDUD u", "DDDU u", "UDUU d", "DUUU d", "UUUD d", "UUDU d",
+    "DDUU u", "DUDU u", "UDUD u", "UUDD u", "UUDD d", "DUDU d", "UDUD d", "DDUU d",
+    "UUUU u", "UUUD u", "UUDU u", "UDUU u", "UDDU u", "UDDU d", "UDDD d", "DUUU u",
+    "DUUD u", "DUUD d", "DUDD d", "DDUD d", "DDDU d", "DDDD d"};
+
+// The white space of move text and of scramble lines: what C's isspace takes in the "C" locale.
+constexpr bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Appends one move: nothing for amount 0, else a space, the name and the amount's short form
+// (1 bare, 2..6 as the digit, 7..10 as 12 - x with an apostrophe, 11 as the apostrophe alone).
+void appendMove(std::string& text, std::string_view name, int amount);
+
+// The move text of `moves` (slots 0..29, amounts 0..11), without the leading space.
+std::string moveText(std::span<const Move> moves);
+
+// Reads move text: moves separated by white space, each a slot name ("UDDD u") followed at once
+// by nothing (amount 1), a number 1..11, a number and an apostrophe (12 minus it), or an
+// apostrophe alone (11). On failure, `error` says what is wrong and where.
+std::optional<std::vector<Move>> parseMoveText(std::string_view text, std::string* error);
+
+}  // namespace vtr::detail

@@ -1,0 +1,53 @@
+// The one seam for what the table file needs of the operating system: reading a file in binary
+// mode without waiting, replacing a file whole through a temporary file beside it, and hinting
+// huge pages. One implementation per platform, chosen at build time:
+//   file_posix.cpp + file_posix_linux.cpp    Linux: nameless temporary file (O_TMPFILE), linkat
+//   file_posix.cpp + file_posix_generic.cpp  other POSIX systems (macOS, the BSDs): mkstemp,
+//                                            fsync, rename, nothing else
+//   file_windows.cpp                         Windows: temporary file, FlushFileBuffers, MoveFileExW
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+
+namespace vtr::detail::platform {
+
+// A file opened for reading in binary mode, closed when the object goes.
+class InputFile {
+  public:
+    // Opens `file` without waiting for a writer: a FIFO in its place reads as empty.
+    explicit InputFile(const std::filesystem::path& file);
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    // False when nothing is there to open. Something that is there but cannot be read as a file
+    // (a directory) counts as opened; reading it fails.
+    bool opened() const { return opened_; }
+
+    // Reads exactly `size` bytes from the start; false when fewer are there or reading fails.
+    bool readExactly(std::uint8_t* data, std::size_t size);
+
+  private:
+    std::intptr_t handle_ = -1;
+    bool opened_ = false;
+};
+
+// Writes `size` bytes to a fresh temporary file beside `file` and renames it over `file` only
+// once every write, the sync to disk and the close succeeded, so that `file` is either left as it
+// was or replaced whole. The temporary file is removed on failure. Where the platform has them,
+// the temporary file has no name until it is complete (Linux).
+bool replaceFileWhole(const std::filesystem::path& file, const std::uint8_t* data,
+                      std::size_t size);
+
+// The same through a temporary file named from the start ("<file>.XXXXXX"): the generic path,
+// also what Linux falls back to on file systems without nameless files.
+bool replaceFileWholeViaNamedFile(const std::filesystem::path& file, const std::uint8_t* data,
+                                  std::size_t size);
+
+// Offers [data, data + size) to the kernel for huge pages; only advice, and nothing where the
+// platform has no such hint.
+void adviseHugePages(void* data, std::size_t size);
+
+}  // namespace vtr::detail::platform

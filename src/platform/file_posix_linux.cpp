@@ -1,0 +1,59 @@
+// The file seam's Linux parts: a temporary file without a name until it is complete, and
+// transparent huge pages.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <random>
+#include <string>
+
+#include "src/platform/file.h"
+#include "src/platform/posix_io.h"
+
+namespace vtr::detail::platform {
+namespace {
+
+// Gives the complete, nameless file `fd` a fresh name beside `file`, returned in `temp`.
+bool linkNameless(int fd, const std::filesystem::path& file, std::string& temp) {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    const std::string viaProc = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = file.string() + ".";
+        for (int i = 0; i < 6; ++i) temp += kLetters[random() % (sizeof kLetters - 1)];
+        // Linking a descriptor needs a privilege that /proc's link to it does not.
+        if (::linkat(fd, "", AT_FDCWD, temp.c_str(), AT_EMPTY_PATH) == 0 ||
+            ::linkat(AT_FDCWD, viaProc.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            return true;
+        }
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool replaceFileWhole(const std::filesystem::path& file, const std::uint8_t* data,
+                      std::size_t size) {
+    // The bytes go to a file without a name, so that a process killed while writing leaves
+    // nothing behind; it is named only once complete, just before the rename.
+    const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : ".";
+    posix::Fd out(::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    if (out.fd < 0) {
+        // No directory there, or a file system without nameless files.
+        return errno != ENOENT && replaceFileWholeViaNamedFile(file, data, size);
+    }
+    std::string temp;
+    if (!posix::writeFully(out.fd, data, size) || ::fsync(out.fd) != 0 ||
+        !linkNameless(out.fd, file, temp)) {
+        return false;
+    }
+    return posix::commitByRename(out, temp, file);
+}
+
+void adviseHugePages(void* data, std::size_t size) {
+    ::madvise(data, size, MADV_HUGEPAGE);
+}
+
+}  // namespace vtr::detail::platform

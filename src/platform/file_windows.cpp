@@ -1,0 +1,117 @@
+// The file seam on Windows: a temporary file beside the target, FlushFileBuffers, and
+// MoveFileExW with MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH as the commit. Paths go to
+// the wide-character calls as they are.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "src/platform/file.h"
+
+namespace vtr::detail::platform {
+namespace {
+
+HANDLE asHandle(std::intptr_t h) {
+    return reinterpret_cast<HANDLE>(h);
+}
+
+bool writeFully(HANDLE h, const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+        DWORD put = 0;
+        if (!::WriteFile(h, data, chunk, &put, nullptr) || put == 0) return false;
+        data += put;
+        size -= put;
+    }
+    return true;
+}
+
+// Whether `file` already holds exactly `data`.
+bool holdsExactly(const std::filesystem::path& file, const std::uint8_t* data, std::size_t size) {
+    InputFile in(file);
+    auto bytes = std::make_unique<std::uint8_t[]>(size);
+    return in.readExactly(bytes.get(), size) && std::equal(data, data + size, bytes.get());
+}
+
+}  // namespace
+
+InputFile::InputFile(const std::filesystem::path& file) {
+    // Others may read, replace or delete the file while it is open here.
+    const HANDLE h = ::CreateFileW(file.c_str(), GENERIC_READ,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        handle_ = reinterpret_cast<std::intptr_t>(h);
+        opened_ = true;
+        return;
+    }
+    // A directory in the file's place cannot be opened as a file, but it is there: reading it
+    // fails, as on POSIX systems.
+    const DWORD attributes = ::GetFileAttributesW(file.c_str());
+    opened_ = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+InputFile::~InputFile() {
+    if (handle_ != -1) ::CloseHandle(asHandle(handle_));
+}
+
+bool InputFile::readExactly(std::uint8_t* data, std::size_t size) {
+    if (handle_ == -1) return false;
+    while (size > 0) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+        DWORD got = 0;
+        if (!::ReadFile(asHandle(handle_), data, chunk, &got, nullptr) || got == 0) return false;
+        data += got;
+        size -= got;
+    }
+    return true;
+}
+
+bool replaceFileWholeViaNamedFile(const std::filesystem::path& file, const std::uint8_t* data,
+                                  std::size_t size) {
+    static constexpr wchar_t kLetters[] = L"abcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    std::wstring temp;
+    HANDLE out = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < 100 && out == INVALID_HANDLE_VALUE; ++attempt) {
+        temp = file.wstring() + L".";
+        for (int i = 0; i < 6; ++i) temp += kLetters[random() % (std::size(kLetters) - 1)];
+        out = ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (out == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS &&
+            ::GetLastError() != ERROR_ALREADY_EXISTS) {
+            return false;
+        }
+    }
+    if (out == INVALID_HANDLE_VALUE) return false;
+    const bool written = writeFully(out, data, size) && ::FlushFileBuffers(out);
+    if (!::CloseHandle(out) || !written) {
+        ::DeleteFileW(temp.c_str());
+        return false;
+    }
+    if (::MoveFileExW(temp.c_str(), file.c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return true;
+    }
+    ::DeleteFileW(temp.c_str());
+    // The replace is refused while another process holds the file in a way that forbids it;
+    // when what is there is already this content, nothing is left to do.
+    return holdsExactly(file, data, size);
+}
+
+bool replaceFileWhole(const std::filesystem::path& file, const std::uint8_t* data,
+                      std::size_t size) {
+    return replaceFileWholeViaNamedFile(file, data, size);
+}
+
+void adviseHugePages(void*, std::size_t) {}
+
+}  // namespace vtr::detail::platform

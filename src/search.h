@@ -1,0 +1,42 @@
+// The two-phase search: over the 12^8 candidate phase-1 amounts in lexicographic order, find
+// the shortest total of phase-1 moves plus the phase-2 table entry. It reads the scramble and
+// the table, allocates nothing on the heap and writes no output. Single-threaded.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "src/puzzle.h"
+
+namespace vtr::detail {
+
+// A candidate that lowered the best length.
+struct Improvement {
+    int total = 0;   // its solution length
+    int phase1 = 0;  // how many of those moves are phase-1 moves
+    Amounts amounts{};
+};
+
+// What a search run to its end reports: every improvement in the order found, the number of
+// candidates whose phase-1 cost was below the best length of their moment, and the first
+// candidate in candidate order that reaches the optimal length.
+struct FullSearch {
+    int basePhase1 = 0;
+    int baseLength = 0;
+    int improvementCount = 0;
+    // Each improvement lowers the length by at least one, from at most 14.
+    std::array<Improvement, 15> improvements{};
+    std::uint32_t examined = 0;
+    int bestLength = 0;
+    Amounts best{};  // all zero when the base solution is optimal
+};
+
+// Runs the whole search of `scramble` (dials 0..11).
+FullSearch searchAll(const int* scramble, const std::uint8_t* table);
+
+// The statistics search: stops at the first examined candidate whose total is at most `stopAt`
+// and returns that total; otherwise returns the optimal length. A `stopAt` of 0 or less always
+// yields the optimal length.
+int searchWithStop(const int* scramble, const std::uint8_t* table, int stopAt);
+
+}  // namespace vtr::detail

@@ -1,0 +1,74 @@
+// The phase-2 pruning table: generating it, checking it, and keeping it in a file. The table
+// type owns its buffer; loading, generating and writing report what happened as a value, and
+// never print: the programs turn outcomes into their messages and statuses. A table is read-only
+// once prepared and may then be shared between threads; preparing it is one thread's work.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+#include "src/puzzle.h"
+
+namespace vtr::detail {
+
+// The table file's name in the current directory, where the programs keep it by default.
+inline constexpr const char* kTableFileName = "phase2.table";
+
+// The table's 2,985,984 bytes, owned. Placed on 2 MiB boundaries and offered to the kernel for
+// huge pages: a start then faults in two pages instead of some 730, which on small virtual
+// machines is most of the start-up time.
+class Phase2Table {
+  public:
+    Phase2Table();
+    ~Phase2Table();
+    Phase2Table(const Phase2Table&) = delete;
+    Phase2Table& operator=(const Phase2Table&) = delete;
+    std::uint8_t* data() { return bytes_; }
+    const std::uint8_t* data() const { return bytes_; }
+
+  private:
+    std::uint8_t* bytes_;
+};
+
+// What preparing a table from its file came to.
+struct TableFileOutcome {
+    // The file opened, so the table was read from it; otherwise the table was generated and the
+    // file written.
+    bool found = false;
+    // Reading, checking or writing failed: the table must not be used.
+    bool failed = false;
+
+    bool operator==(const TableFileOutcome&) const = default;
+};
+
+// Fills `table` with the fewest phase-2 moves from each tuple to all zeros. `moves` is the
+// 14 x 6 move table; each row must turn c4 or c5, but not both, by one unit.
+void generatePhase2Table(const std::uint8_t* moves, std::uint8_t* table);
+inline void generatePhase2Table(std::uint8_t* table) {
+    generatePhase2Table(kPhase2Moves.data(), table);
+}
+
+// XXH3 (64 bits, seed 0) of the generated table's 2,985,984 bytes; a test checks it against
+// generation.
+inline constexpr std::uint64_t kPhase2TableHash = 0xEB8DA909D594C15E;
+
+// True when `table` is exactly the phase-2 table: its hash is the generated table's, or, in a
+// build without xxhash.h, its bytes are those of a table generated afresh.
+bool isValidPhase2Table(const std::uint8_t* table);
+
+// Writes the table to `file` so that `file` is either left as it was or replaced whole: the
+// bytes go to a fresh temporary file in the same directory, which is renamed into place only
+// after every write, the sync and the close succeeded. False on any failure. The temporary
+// file has no name until it is complete, where the platform and file system allow (Linux).
+bool writePhase2Table(const std::filesystem::path& file, const std::uint8_t* table);
+
+// The same through a temporary file named from the start ("phase2.table.XXXXXX"), for file
+// systems without nameless files.
+bool writePhase2TableViaNamedFile(const std::filesystem::path& file, const std::uint8_t* table);
+
+// Loads the table from `file`, or generates it by the move rows `moves` and writes the file when
+// `file` cannot be opened.
+TableFileOutcome prepareTable(std::uint8_t* table, const std::filesystem::path& file,
+                              const std::uint8_t* moves = kPhase2Moves.data());
+
+}  // namespace vtr::detail

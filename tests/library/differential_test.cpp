@@ -1,0 +1,71 @@
+// The production search against the exhaustive walk on random scrambles: the same result for
+// every stop length, and the same interactive report, line for line and move for move.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <sstream>
+
+#include "src/moves.h"
+#include "src/notation.h"
+#include "src/report.h"
+#include "src/search.h"
+#include "tests/support/oracle.h"
+#include "tests/support/support.h"
+#include "apps/vintaro/interactive_search.h"
+
+namespace {
+
+using namespace vtr;
+using namespace vtr::detail;
+
+int scrambleCount() {
+    const char* n = std::getenv("VINTARO_DIFF_SCRAMBLES");
+    return n ? std::atoi(n) : 20;
+}
+
+// The interactive program's report of a finished search.
+std::string report(const FullSearch& search, const Scramble& s) {
+    std::ostringstream out;
+    vtr::app::solver::writeSearchReport(out, reportOf(s, search, vtr::test::generatedTable()));
+    return out.str();
+}
+
+void compare(const Scramble& s) {
+    const std::uint8_t* table = vtr::test::generatedTable();
+    const vtr::oracle::Walk walk = vtr::oracle::exhaustiveWalk(s.data(), table);
+    const std::string row = ::testing::PrintToString(s);
+    const FullSearch search = searchAll(s.data(), table);
+    ASSERT_EQ(report(walk.full, s), report(search, s)) << row;
+    // The solution, replayed on the scramble by the move effects, solves it in as many moves.
+    const auto moves =
+        movesOf(solutionAmounts(s.data(), search.best.data(), table, kPhase2Moves.data()));
+    ASSERT_EQ(Scramble{}, afterMoves(s, moves)) << row;
+    ASSERT_EQ(search.bestLength, static_cast<int>(moves.size())) << row;
+    for (int stopAt : {-1, 0, 7, 8, 9, 10, 11, 12, 13, 14, 15}) {
+        ASSERT_EQ(walk.resultFor(stopAt), searchWithStop(s.data(), table, stopAt))
+            << row << " stopAt " << stopAt;
+    }
+}
+
+TEST(Differential, UniformRandomScrambles) {
+    std::mt19937 engine(20261215);
+    for (int n = 0; n < scrambleCount(); ++n) {
+        Scramble s;
+        for (int& dial : s) dial = static_cast<int>(engine() % 12);
+        compare(s);
+    }
+}
+
+// Scrambles near solved: few dials off, where early stops and ties are most common.
+TEST(Differential, SparseScrambles) {
+    std::mt19937 engine(99);
+    for (int n = 0; n < scrambleCount() / 4; ++n) {
+        Scramble s{};
+        const int changed = 1 + static_cast<int>(engine() % 4);
+        for (int i = 0; i < changed; ++i) s[engine() % 14] = static_cast<int>(engine() % 12);
+        compare(s);
+    }
+}
+
+}  // namespace

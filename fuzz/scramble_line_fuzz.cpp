@@ -36,10 +36,10 @@ bool valuesAreShort(std::string_view line) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view line(reinterpret_cast<const char*>(data), size);
-    const auto scramble = vtr::app::solver::parseScrambleLine(line);
+    const auto scramble = vtr::detail::parseScrambleLine(line);
 
     const std::string padded = " \t" + std::string(line) + " x";
-    const auto again = vtr::app::solver::parseScrambleLine(padded);
+    const auto again = vtr::detail::parseScrambleLine(padded);
     check(scramble.has_value() == again.has_value(), "padding changes whether the line is read");
     if (scramble) {
         for (const int dial : *scramble) check(dial >= 0 && dial <= 11, "a dial outside 0..11");

@@ -17,10 +17,10 @@
 #include <string_view>
 #include <vector>
 
-#include "bench/console_options.h"
 #include "apps/vintaro/interactive_search.h"
 #include "apps/vintaro/session.h"
 #include "apps/vintaro_stats/stats_run.h"
+#include "bench/console_options.h"
 #include "src/draw.h"
 #include "src/report.h"
 #include "src/search.h"

@@ -11,9 +11,9 @@
 #include <variant>
 #include <vector>
 
-#include "fuzz/fuzz_support.h"
 #include "apps/common/options.h"
 #include "apps/vintaro/options.h"
+#include "fuzz/fuzz_support.h"
 #include "src/scramble_line.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 #include <pybind11/stl/filesystem.h>
+#include <vintaro/vintaro.h>
 
 #include <algorithm>
 #include <array>
@@ -16,8 +17,6 @@
 #include <span>
 #include <string>
 #include <vector>
-
-#include <vintaro/vintaro.h>
 
 namespace py = pybind11;
 

@@ -1,8 +1,8 @@
 #include "src/notation.h"
 
-#include <stdexcept>
-
 #include <vintaro/notation.h>
+
+#include <stdexcept>
 
 #include "src/moves.h"
 

@@ -3,14 +3,14 @@
 // constant data; no I/O. Everything here may be shared between threads.
 #pragma once
 
+#include <vintaro/puzzle.h>
+
 #include <array>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <vintaro/puzzle.h>
 
 namespace vtr::detail {
 

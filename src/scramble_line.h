@@ -4,12 +4,12 @@
 // state whatever the line's length and does no I/O. One object belongs to one thread.
 #pragma once
 
+#include <vintaro/puzzle.h>
+
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <vintaro/puzzle.h>
 
 namespace vtr::detail {
 
@@ -30,7 +30,7 @@ struct LineReading {
     enum class Kind { kScramble, kSkipped, kRejected };
     Kind kind = Kind::kRejected;
     Scramble scramble{};  // for kScramble
-    std::string error;                  // for kRejected in strict mode: what is wrong
+    std::string error;    // for kRejected in strict mode: what is wrong
 };
 
 class ScrambleLineReader {

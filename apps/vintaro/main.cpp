@@ -1,17 +1,17 @@
 #include <iostream>
 
-#include "apps/common/status.h"
 #include "apps/common/clock.h"
-#include "src/table.h"
 #include "apps/common/entry_points.h"
+#include "apps/common/status.h"
 #include "apps/vintaro/session.h"
+#include "src/table.h"
 #ifdef VINTARO_WITH_OPTIONS
 #include "apps/vintaro/options.h"
 #endif
 
 int vintaro::vintaroMain() {
     return vtr::app::solver::runSession(std::cin, std::cout, std::cerr, vtr::app::processMillis,
-                                   vtr::detail::kTableFileName);
+                                        vtr::detail::kTableFileName);
 }
 
 int main(int argc, char** argv) {

@@ -1,12 +1,12 @@
 #include <ctime>
 #include <iostream>
 
+#include "apps/common/clock.h"
+#include "apps/common/entry_points.h"
 #include "apps/common/status.h"
 #include "apps/common/terminal.h"
-#include "apps/common/clock.h"
-#include "src/table.h"
-#include "apps/common/entry_points.h"
 #include "apps/vintaro_stats/stats_run.h"
+#include "src/table.h"
 #ifdef VINTARO_WITH_OPTIONS
 #include "apps/vintaro_stats/options.h"
 #endif
@@ -22,7 +22,7 @@ std::uint32_t clockSeed() {
 
 int vintaro::vintaroMain() {
     return vtr::app::stats::runStatistics(std::cin, std::cout, std::cerr, clockSeed(),
-                                        vtr::app::processMillis, vtr::detail::kTableFileName);
+                                          vtr::app::processMillis, vtr::detail::kTableFileName);
 }
 
 int main(int argc, [[maybe_unused]] char** argv) {
@@ -34,7 +34,7 @@ int main(int argc, [[maybe_unused]] char** argv) {
         environment.clockSeed = clockSeed();
         environment.progressBar = vtr::app::standardErrorIsTerminal();
         return vtr::app::stats::runWithOptions(argc, argv, std::cin, std::cout, std::cerr,
-                                             environment);
+                                               environment);
 #else
         return vtr::app::refuseArguments("vintaro_stats", std::cerr);
 #endif

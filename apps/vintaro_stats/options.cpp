@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "apps/common/status.h"
 #include "apps/common/options.h"
-#include "src/table.h"
+#include "apps/common/status.h"
 #include "apps/vintaro_stats/progress.h"
 #include "apps/vintaro_stats/stats_run.h"
+#include "src/table.h"
 #ifdef VINTARO_WITH_JSON
 #include "apps/vintaro_stats/report_json.h"
 #endif

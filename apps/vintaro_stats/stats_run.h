@@ -5,14 +5,14 @@
 // shard of a larger run.
 #pragma once
 
+#include <vintaro/vintaro.h>
+
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
 #include <optional>
-
-#include <vintaro/vintaro.h>
 
 #include "apps/common/clock.h"
 

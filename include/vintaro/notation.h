@@ -3,13 +3,13 @@
 // 11), moves separated by single spaces. Pure functions; safe from any thread.
 #pragma once
 
+#include <vintaro/puzzle.h>
+
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <vintaro/puzzle.h>
 
 namespace vtr {
 

@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vintaro/vintaro.h>
 
 #include <filesystem>
 #include <random>
@@ -15,7 +16,6 @@
 #include <sstream>
 
 #include "tests/support/support.h"
-#include <vintaro/vintaro.h>
 #ifdef VINTARO_WITH_JSON
 #include <nlohmann/json.hpp>
 #endif
@@ -172,10 +172,10 @@ TEST(BatchProgram, SameOutputForOneAndTwoThreads) {
     for (const std::string& format : formats) {
         const ProgramRun one =
             vtr::test::runProgram(VINTARO_EXE, dir.dir.path(), input.text + "x\n",
-                                     {"--batch", "--format", format, "--threads", "1"});
+                                  {"--batch", "--format", format, "--threads", "1"});
         const ProgramRun two =
             vtr::test::runProgram(VINTARO_EXE, dir.dir.path(), input.text + "x\n",
-                                     {"--batch", "--format", format, "--threads", "2"});
+                                  {"--batch", "--format", format, "--threads", "2"});
         EXPECT_EQ(one.out, two.out) << format;
         EXPECT_EQ(3, one.status) << format;
         EXPECT_EQ(3, two.status) << format;
@@ -490,8 +490,7 @@ TEST(BatchProgram, ExitStatusesOfRuns) {
     for (const StatusCase& c : cases) {
         TableDir dir;
         vtr::test::writeFile(dir.dir / "in.txt", zero);
-        const ProgramRun run =
-            vtr::test::runProgram(VINTARO_EXE, dir.dir.path(), c.input, c.args);
+        const ProgramRun run = vtr::test::runProgram(VINTARO_EXE, dir.dir.path(), c.input, c.args);
         EXPECT_EQ(c.status, run.status) << c.name;
         EXPECT_EQ(c.out, run.out) << c.name;
         EXPECT_EQ(c.err, run.err) << c.name;

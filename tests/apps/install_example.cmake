@@ -22,6 +22,19 @@ foreach(file bin/vintaro bin/vintaro_stats include/vintaro/vintaro.h share/man/m
   endif()
 endforeach()
 
+# The library reports and never prints or ends the process: its archive refers to no exit and no
+# standard stream.
+find_program(NM nm)
+if(NM)
+  file(GLOB archive ${prefix}/lib*/libvintaro.a ${prefix}/lib/*/libvintaro.a)
+  run(${NM} --undefined-only --just-symbols ${archive})
+  string(REGEX MATCHALL "(^|\n)(exit|_exit|_Exit|quick_exit|_ZSt4cout|_ZSt4cerr|_ZSt4clog|_ZSt3cin|stdout|stderr)(\n|$)"
+         forbidden "${out}")
+  if(forbidden)
+    message(FATAL_ERROR "the installed library refers to ${forbidden}")
+  endif()
+endif()
+
 run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/examples/solve_one -B ${WORK_DIR}/build
     -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_BUILD_TYPE=Release)
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)

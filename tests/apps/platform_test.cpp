@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "src/table.h"
 #include "src/platform/file.h"
+#include "src/table.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -43,9 +43,7 @@ TEST(PlatformFile, SimultaneousFirstStartsAllSucceed) {
     {
         std::vector<std::jthread> starts;
         for (int i = 0; i < kStarts; ++i) {
-            starts.emplace_back([&, i] {
-                outcomes[i] = prepareTable(tables[i]->data(), file);
-            });
+            starts.emplace_back([&, i] { outcomes[i] = prepareTable(tables[i]->data(), file); });
         }
     }
     for (int i = 0; i < kStarts; ++i) {

@@ -52,13 +52,14 @@ TEST(Reliability, NeedsPosix) {
 #include <vector>
 
 #include "apps/common/table_start.h"
-#include "src/table.h"
-#include "src/puzzle.h"
-#include "tests/support/support.h"
 #include "apps/vintaro_stats/stats_run.h"
+#include "src/puzzle.h"
+#include "src/table.h"
+#include "tests/support/support.h"
 #ifdef VINTARO_WITH_OPTIONS
-#include "src/scramble_line.h"
 #include <vintaro/vintaro.h>
+
+#include "src/scramble_line.h"
 #endif
 
 namespace {

@@ -2,21 +2,20 @@
 // merge, the JSON report read back, and every option error.
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include <cmath>
 #include <ctime>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <regex>
 #include <sstream>
 
-#include "src/search.h"
-#include "tests/support/oracle.h"
-#include "src/draw.h"
-#include "tests/support/support.h"
 #include "apps/vintaro_stats/options.h"
 #include "apps/vintaro_stats/progress.h"
 #include "apps/vintaro_stats/stats_run.h"
+#include "src/draw.h"
+#include "src/search.h"
+#include "tests/support/oracle.h"
+#include "tests/support/support.h"
 
 namespace {
 
@@ -56,8 +55,8 @@ Outcome run(
     std::istringstream in(input);
     std::ostringstream out, err;
     vtr::app::stats::Environment environment{clockSeed, std::move(clock), false};
-    const int status = vtr::app::stats::runWithOptions(static_cast<int>(argv.size()), argv.data(), in,
-                                                     out, err, environment);
+    const int status = vtr::app::stats::runWithOptions(static_cast<int>(argv.size()), argv.data(),
+                                                       in, out, err, environment);
     return {out.str(), err.str(), status};
 }
 
@@ -128,7 +127,7 @@ TEST(StatisticsLoop, TallyDoesNotDependOnThreadsOrBlocks) {
         std::vector<std::uint64_t> order;
         const auto expected =
             vtr::app::stats::solveDraws(single, vtr::test::generatedSolver(), plan,
-                                      [&](std::uint64_t i) { order.push_back(i); });
+                                        [&](std::uint64_t i) { order.push_back(i); });
         ASSERT_EQ(400u, order.size());
         for (std::size_t i = 0; i < order.size(); ++i) ASSERT_EQ(i, order[i]);
         for (unsigned threads : {2u, 4u}) {
@@ -248,10 +247,10 @@ TEST(StatisticsOptions, JsonReportReadBack) {
         EXPECT_EQ(1u, index % 2);
         EXPECT_EQ(draws[index], entry.at("scramble").get<vtr::Scramble>());
         EXPECT_EQ(length, vtr::oracle::exhaustiveWithStop(draws[index].data(),
-                                                             vtr::test::generatedTable(), 9));
+                                                          vtr::test::generatedTable(), 9));
         for (std::uint64_t i = 1; i < index; i += 2) {
-            EXPECT_NE(length, vtr::detail::searchWithStop(draws[i].data(),
-                                                           vtr::test::generatedTable(), 9));
+            EXPECT_NE(length,
+                      vtr::detail::searchWithStop(draws[i].data(), vtr::test::generatedTable(), 9));
         }
         std::ostringstream line;
         line << (name[0] == 'e' ? "Easiest" : "Hardest") << " scramble (" << length << " moves):\n";

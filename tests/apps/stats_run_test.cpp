@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include <ctime>
+#include <random>
 #include <regex>
 #include <sstream>
 
-#include "tests/support/oracle.h"
 #include "src/draw.h"
+#include "tests/support/oracle.h"
 #include "tests/support/support.h"
 
 namespace {

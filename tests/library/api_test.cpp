@@ -1,5 +1,6 @@
 // The public library against the core and the programs: the same answers, errors as exceptions.
 #include <gtest/gtest.h>
+#include <vintaro/vintaro.h>
 
 #include <random>
 #include <sstream>
@@ -9,7 +10,6 @@
 #include "src/search.h"
 #include "src/table.h"
 #include "tests/support/support.h"
-#include <vintaro/vintaro.h>
 
 namespace {
 
@@ -24,12 +24,14 @@ const vtr::Solver& solver() {
 // whole session run in-process over a table file.
 std::string interactiveMoves(const vtr::Scramble& s) {
     static const TempDir dir;
-    if (!std::filesystem::exists(dir / "phase2.table")) vtr::test::writeTableFile(dir / "phase2.table");
+    if (!std::filesystem::exists(dir / "phase2.table"))
+        vtr::test::writeTableFile(dir / "phase2.table");
     std::ostringstream line;
     for (int dial : s) line << dial << ' ';
     std::istringstream in(line.str() + "\nq\n");
     std::ostringstream out, err;
-    vtr::app::solver::runSession(in, out, err, [] { return 0; }, dir / "phase2.table");
+    vtr::app::solver::runSession(
+        in, out, err, [] { return 0; }, dir / "phase2.table");
     const std::string text = out.str();
     const std::size_t optimal = text.find(" moves is optimal:\n");
     const std::size_t begin = text.find('\n', optimal) + 1;
@@ -93,9 +95,9 @@ TEST(Api, ManyAtOnceIsTheSameForEveryThreadCount) {
         solver().lengthsWithin(scrambles, stop, two, 2);
         EXPECT_EQ(one, two);
         for (std::size_t i = 0; i < scrambles.size(); ++i) {
-            ASSERT_EQ(vtr::detail::searchWithStop(scrambles[i].data(),
-                                                   vtr::test::generatedTable(), stop),
-                      one[i])
+            ASSERT_EQ(
+                vtr::detail::searchWithStop(scrambles[i].data(), vtr::test::generatedTable(), stop),
+                one[i])
                 << i;
         }
     }

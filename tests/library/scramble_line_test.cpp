@@ -7,12 +7,12 @@
 
 namespace {
 
+using vtr::Scramble;
 using vtr::detail::LineMode;
 using vtr::detail::LineReading;
 using vtr::detail::parseScrambleLine;
 using vtr::detail::readStrictLine;
 using vtr::detail::ScrambleLineReader;
-using vtr::Scramble;
 
 struct LineCase {
     const char* line;

@@ -2,12 +2,12 @@
 // built program as a user would, through pipes in a directory of the test's choosing.
 #pragma once
 
+#include <vintaro/solver.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <vintaro/solver.h>
 
 namespace vtr::test {
 

@@ -38,9 +38,9 @@ const RADIUS = 30;
 function drawFace(title, subtitle, grid, onBack) {
   const box = document.createElement('div');
   box.className = 'face';
-  const svg = svgElement('svg', { viewBox: '0 0 270 300', role: 'group', 'aria-label': title });
+  const svg = svgElement('svg', { viewBox: '0 0 270 318', role: 'group', 'aria-label': title });
   box.appendChild(svg);
-  svgElement('rect', { x: 1, y: 1, width: 268, height: 298, rx: 14, fill: '#f8f9fb', stroke: '#c8d0da' }, svg);
+  svgElement('rect', { x: 1, y: 1, width: 268, height: 316, rx: 14, fill: '#f8f9fb', stroke: '#c8d0da' }, svg);
   svgElement('text', { x: 135, y: 24, class: 'face-title' }, svg).textContent = title;
   svgElement('text', { x: 135, y: 40, class: 'face-sub' }, svg).textContent = subtitle;
   const left = 135 - PITCH;

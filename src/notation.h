@@ -64,8 +64,8 @@ class MoveTextReader {
 
     std::vector<Move>* moves_;
     State state_ = State::kBetween;
-    std::size_t at_ = 0;         // place of the next character, from 0
-    std::size_t nameAt_ = 0;     // where the current name began
+    std::size_t at_ = 0;          // place of the next character, from 0
+    std::size_t nameAt_ = 0;      // where the current name began
     std::array<char, 6> name_{};  // a name is six characters, "UDDD u"
     int nameLength_ = 0;
     int slot_ = 0;

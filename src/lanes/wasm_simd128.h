@@ -7,7 +7,7 @@
 
 namespace vtr::detail::lanes_wasm_simd128 {
 
-inline constexpr const char* kName = "WebAssembly SIMD128";
+inline constexpr const char* kName = "SIMD128";
 
 using Bytes16 = v128_t;
 

@@ -222,6 +222,10 @@ worker.onmessage = ({ data }) => {
   }
 };
 
+worker.onerror = (event) => {
+  $('status').textContent = `The solver could not start (${event.message || 'the worker failed to load'}).`;
+};
+
 function solve() {
   if (!state.ready) return;
   clearSolution();

@@ -7,13 +7,13 @@ where the screenshot goes)."""
 import csv
 import functools
 import http.server
-import importlib.util
 import io
 import json
 import os
 import pathlib
 import random
 import subprocess
+import sys
 import tempfile
 import threading
 
@@ -38,14 +38,10 @@ def env(name):
     return value
 
 
-def load_dials_script():
-    spec = importlib.util.spec_from_file_location("make_dials_svg", ROOT / "docs" / "make_dials_svg.py")
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+sys.path.insert(0, str(ROOT / "docs"))
+import make_dials_svg as DIALS_SCRIPT  # noqa: E402  (the documentation's own reading of the table)
 
-
-DIALS_SCRIPT = load_dials_script()
+sys.path.pop(0)
 # slot -> (name, {dial: sign}), from the documentation's table.
 MOVES = DIALS_SCRIPT.read_moves(ROOT / "docs" / "notation.md")
 SLOT_OF = {name: slot for slot, (name, _) in MOVES.items()}

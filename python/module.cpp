@@ -10,17 +10,32 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <climits>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <system_error>
+#include <type_traits>
 #include <vector>
 
 namespace py = pybind11;
 
 namespace {
+
+// What the module takes from numpy, looked up once as the module is imported. Nothing is looked
+// up lazily on first use: a lookup that imports numpy lets go of the GIL, and a second thread
+// that waits for the first lookup while holding the GIL would then wait for good. Kept for the
+// interpreter's life.
+struct Numpy {
+    PyObject* asarray = nullptr;
+    PyObject* boolType = nullptr;
+};
+Numpy numpy;
 
 std::string typeName(py::handle value) {
     return Py_TYPE(value.ptr())->tp_name;
@@ -33,13 +48,31 @@ std::string textOf(py::handle value) {
     return py::reinterpret_steal<py::str>(text).cast<std::string>();
 }
 
+// A str as UTF-8; a str that UTF-8 cannot hold (a lone surrogate) raises UnicodeEncodeError,
+// which says where.
+std::string utf8Of(const py::str& text) {
+    Py_ssize_t size = 0;
+    const char* bytes = PyUnicode_AsUTF8AndSize(text.ptr(), &size);
+    if (bytes == nullptr) throw py::error_already_set();
+    return {bytes, static_cast<std::size_t>(size)};
+}
+
 // A Python integer (numpy integers too, anything with __index__), or TypeError naming `what`.
+// Booleans, Python's and numpy's, are the integers 1 and 0 everywhere (numpy's have lost
+// __index__). An exception raised by __index__ itself is passed on as it is.
 py::int_ integerOf(py::handle value, const char* what) {
-    PyObject* index = PyNumber_Index(value.ptr());
-    if (index == nullptr) {
-        PyErr_Clear();
+    if (PyObject_TypeCheck(value.ptr(), reinterpret_cast<PyTypeObject*>(numpy.boolType))) {
+        return py::int_(PyObject_IsTrue(value.ptr()));
+    }
+    // An array of one or more dimensions holds values, not one integer, whatever its __index__
+    // makes of a single item.
+    const bool array =
+        py::isinstance<py::array>(value) && py::reinterpret_borrow<py::array>(value).ndim() > 0;
+    if (array || !PyIndex_Check(value.ptr())) {
         throw py::type_error(std::string(what) + " must be an integer, not " + typeName(value));
     }
+    PyObject* index = PyNumber_Index(value.ptr());
+    if (index == nullptr) throw py::error_already_set();
     return py::reinterpret_steal<py::int_>(index);
 }
 
@@ -51,9 +84,9 @@ long long reducedOf(py::handle value, const char* what) {
         const long long v = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
         if (overflow == 0) return (v % 12 + 12) % 12;
     }
-    static PyObject* const twelve = PyLong_FromLong(12);  // kept for the interpreter's life
     const py::int_ integer = integerOf(value, what);
-    PyObject* rest = PyNumber_Remainder(integer.ptr(), twelve);
+    const auto twelve = py::reinterpret_steal<py::int_>(PyLong_FromLong(12));
+    PyObject* rest = PyNumber_Remainder(integer.ptr(), twelve.ptr());
     if (rest == nullptr) throw py::error_already_set();
     return py::reinterpret_steal<py::int_>(rest).cast<long long>();
 }
@@ -75,6 +108,22 @@ bool isSequence(py::handle value) {
            !py::isinstance<py::bytes>(value);
 }
 
+// The C++ object behind a bound instance. An instance made by __new__ alone, whose __init__
+// never ran (vintaro.Solver.__new__(vintaro.Solver)), holds none: TypeError, where reading it
+// would read memory that was never initialised.
+template <typename T>
+std::shared_ptr<const T> heldBy(py::handle self, const char* name) {
+    if (!py::isinstance<T>(self)) {
+        throw py::type_error(std::string("expected a ") + name + ", not " + typeName(self));
+    }
+    try {
+        return self.cast<std::shared_ptr<T>>();
+    } catch (const py::cast_error&) {
+        throw py::type_error(std::string("this ") + name +
+                             " was never initialised: it was made by __new__ alone");
+    }
+}
+
 std::vector<vtr::Move> movesOf(py::handle value) {
     if (!isSequence(value)) {
         throw py::type_error("moves must be a sequence of (name, amount) pairs, not " +
@@ -94,7 +143,7 @@ std::vector<vtr::Move> movesOf(py::handle value) {
         if (!py::isinstance<py::str>(name)) {
             throw py::type_error("a move's name must be a str, not " + typeName(name));
         }
-        const std::optional<int> slot = vtr::slotOf(name.cast<std::string>());
+        const std::optional<int> slot = vtr::slotOf(utf8Of(name));
         if (!slot) {
             throw py::value_error("no move slot is named " + py::repr(name).cast<std::string>());
         }
@@ -109,19 +158,54 @@ py::list pairsOf(const std::vector<vtr::Move>& moves) {
     return out;
 }
 
+// A thread count; the library runs no more threads than it has work for, nor than its limit.
 unsigned threadsOf(py::handle value) {
     if (value.is_none()) return 0;
     return static_cast<unsigned>(boundedOf(value, "threads", 0, UINT_MAX));
 }
 
-// Rows [begin, end) of an (n, 14) integer array of element type T as reduced scrambles.
+// The table path as the system will see it: str and os.PathLike as os.fsencode makes them
+// bytes, bytes as they are. A NUL is kept, for the library to refuse.
+std::optional<std::filesystem::path> tablePathOf(py::handle value) {
+    if (value.is_none()) return std::nullopt;
+    PyObject* fspath = PyOS_FSPath(value.ptr());
+    if (fspath == nullptr) throw py::error_already_set();
+    auto text = py::reinterpret_steal<py::object>(fspath);
+#if defined(_WIN32)
+    if (py::isinstance<py::bytes>(text)) {
+        text = py::module_::import("os").attr("fsdecode")(text);
+    }
+    Py_ssize_t size = 0;
+    wchar_t* wide = PyUnicode_AsWideCharString(text.ptr(), &size);
+    if (wide == nullptr) throw py::error_already_set();
+    std::filesystem::path path(std::wstring(wide, static_cast<std::size_t>(size)));
+    PyMem_Free(wide);
+    return path;
+#else
+    if (py::isinstance<py::str>(text)) {
+        PyObject* bytes = PyUnicode_EncodeFSDefault(text.ptr());
+        if (bytes == nullptr) throw py::error_already_set();
+        text = py::reinterpret_steal<py::object>(bytes);
+    }
+    char* data = nullptr;
+    Py_ssize_t size = 0;
+    if (PyBytes_AsStringAndSize(text.ptr(), &data, &size) != 0) throw py::error_already_set();
+    return std::filesystem::path(std::string(data, static_cast<std::size_t>(size)));
+#endif
+}
+
+// Rows [begin, end) of an (n, 14) integer array of element type T as reduced scrambles. Each
+// item is copied as bytes from where it lies: an array over a buffer may put it at any address.
 template <typename T>
 void copyRows(const py::array& array, py::ssize_t begin, py::ssize_t end, vtr::Scramble* out) {
-    const auto view = array.unchecked<T, 2>();
+    const auto* base = static_cast<const char*>(array.data());
+    const py::ssize_t rowStride = array.strides(0);
+    const py::ssize_t dialStride = array.strides(1);
     std::array<long long, vtr::kDialCount> values{};
     for (py::ssize_t i = begin; i < end; ++i) {
         for (int j = 0; j < vtr::kDialCount; ++j) {
-            const T v = view(i, j);
+            T v;
+            std::memcpy(&v, base + i * rowStride + j * dialStride, sizeof v);
             // Unsigned values are reduced first so that those beyond the signed range stay right.
             if constexpr (std::is_signed_v<T>) {
                 values[j] = v;
@@ -133,52 +217,117 @@ void copyRows(const py::array& array, py::ssize_t begin, py::ssize_t end, vtr::S
     }
 }
 
-using RowCopy = void (*)(const py::array&, py::ssize_t, py::ssize_t, vtr::Scramble*);
+// Any sequence of 14 integers, each reduced into 0..11 like the programs read them.
+vtr::Scramble scrambleOf(py::handle value);
 
-// The scrambles as an (n, 14) numpy integer array in native byte order, and how to read it.
-std::pair<py::array, RowCopy> integerRows(py::handle scrambles) {
-    py::array array = py::module_::import("numpy").attr("asarray")(scrambles);
+// Many scrambles, and how to read rows of them into `out`.
+struct Rows {
+    py::ssize_t count = 0;
+    std::function<void(py::ssize_t begin, py::ssize_t end, vtr::Scramble* out)> copy;
+};
+
+// Rows of an (n, 14) numpy integer array in native byte order.
+Rows integerRows(py::array array) {
     const py::dtype dtype = array.dtype();
-    const char kind = dtype.kind();
-    if (kind != 'i' && kind != 'u') {
-        throw py::type_error("scrambles must be an integer array, not dtype " + textOf(dtype));
-    }
-    if (array.ndim() != 2 || array.shape(1) != vtr::kDialCount) {
-        throw py::value_error("scrambles must have shape (n, 14), not " +
-                              textOf(array.attr("shape")));
-    }
     if (!dtype.attr("isnative").cast<bool>()) {
         array = array.attr("astype")(dtype.attr("newbyteorder")("="));
     }
-    const bool sign = kind == 'i';
+    // Booleans are read as the integers 0 and 1.
+    const bool sign = dtype.kind() == 'i';
+    using Copy = void (*)(const py::array&, py::ssize_t, py::ssize_t, vtr::Scramble*);
+    Copy copy = nullptr;
     switch (dtype.itemsize()) {
         case 1:
-            return {array, sign ? copyRows<std::int8_t> : copyRows<std::uint8_t>};
+            copy = sign ? copyRows<std::int8_t> : copyRows<std::uint8_t>;
+            break;
         case 2:
-            return {array, sign ? copyRows<std::int16_t> : copyRows<std::uint16_t>};
+            copy = sign ? copyRows<std::int16_t> : copyRows<std::uint16_t>;
+            break;
         case 4:
-            return {array, sign ? copyRows<std::int32_t> : copyRows<std::uint32_t>};
+            copy = sign ? copyRows<std::int32_t> : copyRows<std::uint32_t>;
+            break;
         case 8:
-            return {array, sign ? copyRows<std::int64_t> : copyRows<std::uint64_t>};
+            copy = sign ? copyRows<std::int64_t> : copyRows<std::uint64_t>;
+            break;
         default:
             throw py::type_error("scrambles of dtype " + textOf(dtype) + " are not supported");
     }
+    return {array.shape(0), [array, copy](py::ssize_t begin, py::ssize_t end, vtr::Scramble* out) {
+                copy(array, begin, end, out);
+            }};
 }
 
-// Any sequence of 14 integers, each reduced into 0..11 like the programs read them.
+// Rows read one by one as solve reads a scramble: Python integers of any size, objects with
+// __index__. A fault names its row.
+Rows sequenceRows(py::handle scrambles) {
+    const auto rows = py::reinterpret_borrow<py::sequence>(scrambles);
+    return {static_cast<py::ssize_t>(rows.size()),
+            [rows](py::ssize_t begin, py::ssize_t end, vtr::Scramble* out) {
+                for (py::ssize_t i = begin; i < end; ++i) {
+                    const py::object row = rows[static_cast<std::size_t>(i)];
+                    const std::string at = "scrambles[" + std::to_string(i) + "]: ";
+                    try {
+                        *out++ = scrambleOf(row);
+                    } catch (const py::type_error& e) {
+                        throw py::type_error(at + e.what());
+                    } catch (const py::value_error& e) {
+                        throw py::value_error(at + e.what());
+                    }
+                }
+            }};
+}
+
+// The rows of an (n, 14) integer array, or of anything numpy makes one of. What numpy cannot
+// make an integer array of, but solve takes row by row (integers beyond 64 bits, rows of unequal
+// kinds), is read row by row; no rows at all are no scrambles, whatever numpy would make of them.
+Rows rowsOf(py::handle scrambles) {
+    py::array array;
+    if (py::isinstance<py::array>(scrambles)) {
+        array = py::reinterpret_borrow<py::array>(scrambles);
+    } else {
+        if (isSequence(scrambles) && PySequence_Size(scrambles.ptr()) == 0) return {0, {}};
+        try {
+            array = py::reinterpret_steal<py::array>(
+                PyObject_CallFunctionObjArgs(numpy.asarray, scrambles.ptr(), nullptr));
+            if (!array) throw py::error_already_set();
+        } catch (py::error_already_set& e) {
+            // Rows of unequal lengths: each row says what is wrong with it.
+            if (!e.matches(PyExc_ValueError) || !isSequence(scrambles)) throw;
+            return sequenceRows(scrambles);
+        }
+        if (array.dtype().kind() == 'O' && isSequence(scrambles)) return sequenceRows(scrambles);
+    }
+    const char kind = array.dtype().kind();
+    if (kind != 'i' && kind != 'u' && kind != 'b' && kind != 'O') {
+        throw py::type_error("scrambles must be an integer array, not dtype " +
+                             textOf(array.dtype()));
+    }
+    if (array.ndim() != 2 || array.shape(1) != vtr::kDialCount) {
+        if (kind == 'O' && array.ndim() == 0) {
+            throw py::type_error("scrambles must be an integer array, not dtype object");
+        }
+        throw py::value_error("scrambles must have shape (n, 14), not " +
+                              textOf(array.attr("shape")));
+    }
+    return kind == 'O' ? sequenceRows(array) : integerRows(array);
+}
+
 vtr::Scramble scrambleOf(py::handle value) {
     // A numpy row is read as numpy arrays are, without a Python object per dial.
     if (py::isinstance<py::array>(value)) {
         const auto array = py::reinterpret_borrow<py::array>(value);
+        if (array.ndim() == 0) {
+            throw py::type_error(
+                "a scramble must be a sequence of 14 integers, not a numpy array of shape ()");
+        }
         const char kind = array.dtype().kind();
-        if (array.ndim() == 1 && (kind == 'i' || kind == 'u')) {
+        if (array.ndim() == 1 && (kind == 'i' || kind == 'u' || kind == 'b')) {
             if (array.shape(0) != vtr::kDialCount) {
                 throw py::value_error("a scramble has 14 dials, not " +
                                       std::to_string(array.shape(0)));
             }
-            const auto [rows, copy] = integerRows(array.attr("reshape")(1, vtr::kDialCount));
             vtr::Scramble scramble;
-            copy(rows, 0, 1, &scramble);
+            integerRows(array.attr("reshape")(1, vtr::kDialCount)).copy(0, 1, &scramble);
             return scramble;
         }
     }
@@ -196,23 +345,49 @@ vtr::Scramble scrambleOf(py::handle value) {
     return vtr::reduce(values);
 }
 
-// Lengths of all rows, converted a block at a time and solved with the GIL released.
+// Asked by the library between runs of scrambles while the GIL is released: about every 10 ms
+// it takes the GIL and lets Python run its signal handlers, so that Ctrl-C stops a long call.
+// True once a handler raised (KeyboardInterrupt); the exception is then set in this thread.
+class SignalCheck {
+  public:
+    bool operator()() {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - last_ < std::chrono::milliseconds(10)) return false;
+        last_ = now;
+        const py::gil_scoped_acquire hold;
+        return PyErr_CheckSignals() != 0;
+    }
+
+  private:
+    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+
+// Lengths of all rows, converted a block at a time and solved with the GIL released. A signal
+// whose handler raises stops the call between runs of scrambles; the exception is raised and
+// nothing is returned.
 py::array_t<std::int8_t> lengthsOf(const vtr::Solver& solver, py::handle scrambles, int stop,
                                    py::handle threads) {
     const unsigned threadCount = threadsOf(threads);
-    const auto [array, copy] = integerRows(scrambles);
-    const py::ssize_t count = array.shape(0);
+    const Rows rows = rowsOf(scrambles);
+    const py::ssize_t count = rows.count;
     py::array_t<std::int8_t> lengths(count);
     std::int8_t* out = lengths.mutable_data();
     constexpr py::ssize_t kBlock = 1 << 16;
     std::vector<vtr::Scramble> block(static_cast<std::size_t>(std::min(count, kBlock)));
     for (py::ssize_t begin = 0; begin < count; begin += kBlock) {
+        if (PyErr_CheckSignals() != 0) throw py::error_already_set();
         const py::ssize_t end = std::min(count, begin + kBlock);
         const auto size = static_cast<std::size_t>(end - begin);
-        copy(array, begin, end, block.data());
-        py::gil_scoped_release release;
-        solver.lengthsWithin(std::span(block.data(), size), stop, std::span(out + begin, size),
-                             threadCount);
+        rows.copy(begin, end, block.data());
+        bool done = false;
+        {
+            SignalCheck signals;
+            const py::gil_scoped_release release;
+            done =
+                solver.lengthsWithin(std::span(block.data(), size), stop,
+                                     std::span(out + begin, size), threadCount, std::ref(signals));
+        }
+        if (!done) throw py::error_already_set();
     }
     return lengths;
 }
@@ -229,16 +404,24 @@ PYBIND11_MODULE(_vintaro, m) {
     options.disable_function_signatures();
     m.attr("__version__") = std::string(vtr::version());
 
-    // An OSError whose text is the message alone (OSError's own would read "[Errno None] None:
-    // ..." once filename is set). The class lives as long as the interpreter: the module holds
-    // it, and so does this pointer.
+    // numpy, its array API and what the module calls of it, now rather than on first use (see
+    // Numpy). Making an array looks up the array API.
+    const py::module_ np = py::module_::import("numpy");
+    numpy.asarray = py::object(np.attr("asarray")).release().ptr();
+    numpy.boolType = py::object(np.attr("bool_")).release().ptr();
+    static_cast<void>(py::array_t<std::int8_t>(0));
+
+    // An OSError whose text is the message alone (OSError's own would read "[Errno 13] ..." once
+    // errno is set). The class lives as long as the interpreter: the module holds it, and so
+    // does this pointer.
     py::dict scope;
     scope["__builtins__"] = py::module_::import("builtins");
     scope["__name__"] = "vintaro";
     py::exec(R"(
 class TableFileError(OSError):
-    """The table file is damaged or unreadable, or could not be written. The message and the
-    attribute filename name the file."""
+    """The table file is damaged, or cannot be opened, read or written. str() names the file
+    and the reason; filename is the path, strerror the reason, and errno the system's error
+    number where the system gave one (None for a file that is short or not the table)."""
 
     def __str__(self):
         return str(self.args[0]) if self.args else ""
@@ -252,94 +435,127 @@ class TableFileError(OSError):
             if (p) std::rethrow_exception(p);
         } catch (const vtr::TableFileError& e) {
             // A path need not be valid UTF-8: its bytes are kept readable either way.
-            const std::string what = e.what();
-            const auto message = py::reinterpret_steal<py::str>(PyUnicode_DecodeUTF8(
-                what.data(), static_cast<py::ssize_t>(what.size()), "backslashreplace"));
-            const py::object error = py::handle(tableFileError)(message);
+            const auto decoded = [](const std::string& text) {
+                return py::reinterpret_steal<py::str>(PyUnicode_DecodeUTF8(
+                    text.data(), static_cast<py::ssize_t>(text.size()), "backslashreplace"));
+            };
+            const py::object error = py::handle(tableFileError)(decoded(e.what()));
+            const std::error_condition condition = e.code().default_error_condition();
+            if (e.code() && condition.category() == std::generic_category()) {
+                error.attr("errno") = condition.value();
+            }
+            error.attr("strerror") = decoded(e.reason());
             error.attr("filename") =
                 py::reinterpret_steal<py::str>(PyUnicode_DecodeFSDefault(e.path().c_str()));
             PyErr_SetObject(tableFileError, error.ptr());
         }
     });
 
-    py::class_<vtr::MoveSlot>(m, "MoveSlot", "One of the 30 move slots: its name and its effect.")
+    // Each class is held by a shared_ptr, through which every method reaches its object: an
+    // instance that __init__ never made (made by __new__ alone) is then a TypeError.
+    py::class_<vtr::MoveSlot, std::shared_ptr<vtr::MoveSlot>>(
+        m, "MoveSlot", "One of the 30 move slots: its name and its effect.")
         .def_property_readonly(
-            "name", [](const vtr::MoveSlot& s) { return std::string(s.name); },
+            "name",
+            [](py::handle self) {
+                return std::string(heldBy<vtr::MoveSlot>(self, "MoveSlot")->name);
+            },
             "The slot's name, such as 'UDDD u'.")
         .def_property_readonly(
             "effect",
-            [](const vtr::MoveSlot& s) {
-                return std::vector<int>(s.effect.begin(), s.effect.end());
+            [](py::handle self) {
+                const auto slot = heldBy<vtr::MoveSlot>(self, "MoveSlot");
+                return std::vector<int>(slot->effect.begin(), slot->effect.end());
             },
             "What one unit of the move does to d0..d13: a list of 14 ints, each +1, -1 or 0.")
-        .def("__repr__", [](const vtr::MoveSlot& s) {
-            return "MoveSlot(" + py::repr(py::str(std::string(s.name))).cast<std::string>() + ")";
+        .def("__repr__", [](py::handle self) {
+            const auto slot = heldBy<vtr::MoveSlot>(self, "MoveSlot");
+            return "MoveSlot(" + py::repr(py::str(std::string(slot->name))).cast<std::string>() +
+                   ")";
         });
 
     py::tuple slots(vtr::kSlotCount);
     for (int i = 0; i < vtr::kSlotCount; ++i) slots[i] = py::cast(vtr::moveSlots()[i]);
     m.attr("MOVES") = slots;
 
-    py::class_<vtr::Solution>(m, "Solution", "An optimal solution of one scramble.")
-        .def_readonly("length", &vtr::Solution::length, "The number of moves, 0..14.")
-        .def_readonly("phase1", &vtr::Solution::phase1, "How many of them are phase-1 moves.")
+    const auto solution = [](py::handle self) { return heldBy<vtr::Solution>(self, "Solution"); };
+    py::class_<vtr::Solution, std::shared_ptr<vtr::Solution>>(
+        m, "Solution", "An optimal solution of one scramble.")
         .def_property_readonly(
-            "moves", [](const vtr::Solution& s) { return pairsOf(s.moves); },
+            "length", [=](py::handle self) { return solution(self)->length; },
+            "The number of moves, 0..14.")
+        .def_property_readonly(
+            "phase1", [=](py::handle self) { return solution(self)->phase1; },
+            "How many of them are phase-1 moves.")
+        .def_property_readonly(
+            "moves", [=](py::handle self) { return pairsOf(solution(self)->moves); },
             "The moves in slot order: a list of (slot name, amount 1..11) pairs.")
-        .def_readonly("text", &vtr::Solution::text,
-                      "The moves as the interactive program prints them, such as "
-                      "'DUDD u UUDU d3 DUDU u4''.")
-        .def("__repr__", [](const vtr::Solution& s) {
-            return "Solution(length=" + std::to_string(s.length) +
-                   ", phase1=" + std::to_string(s.phase1) +
-                   ", text=" + py::repr(py::str(s.text)).cast<std::string>() + ")";
+        .def_property_readonly(
+            "text", [=](py::handle self) { return solution(self)->text; },
+            "The moves as the interactive program prints them, such as "
+            "'DUDD u UUDU d3 DUDU u4''.")
+        .def("__repr__", [=](py::handle self) {
+            const auto s = solution(self);
+            return "Solution(length=" + std::to_string(s->length) +
+                   ", phase1=" + std::to_string(s->phase1) +
+                   ", text=" + py::repr(py::str(s->text)).cast<std::string>() + ")";
         });
 
-    py::class_<vtr::Solver>(m, "Solver", R"(Solver(table_path: str | os.PathLike | None = None)
+    const auto solver = [](py::handle self) { return heldBy<vtr::Solver>(self, "Solver"); };
+    py::class_<vtr::Solver, std::shared_ptr<vtr::Solver>>(
+        m, "Solver", R"(Solver(table_path: str | bytes | os.PathLike | None = None)
 
 The solver with its phase-2 table.
 
 Solver() generates the table in memory (a few milliseconds) and touches no file.
 Solver(table_path) loads the table from that file, or generates it and writes the file
-when there is none (whole or not at all, as the programs do). A damaged or unreadable
-file, or one that cannot be written, raises TableFileError naming the path.
+when nothing is there (whole or not at all, as the programs do). A damaged file, or one
+that cannot be opened, read or written, raises TableFileError naming the path and the
+reason; something that is there but cannot be opened is never replaced. An empty path,
+or one with a NUL character, raises ValueError.
 A Solver may be used from several threads at once.)")
-        .def(py::init([](std::optional<std::filesystem::path> tablePath) {
-                 py::gil_scoped_release release;
-                 return tablePath ? std::make_unique<vtr::Solver>(*tablePath)
-                                  : std::make_unique<vtr::Solver>();
+        .def(py::init([](py::handle tablePath) {
+                 const std::optional<std::filesystem::path> path = tablePathOf(tablePath);
+                 const py::gil_scoped_release release;
+                 return path ? std::make_shared<vtr::Solver>(*path)
+                             : std::make_shared<vtr::Solver>();
              }),
              py::arg("table_path") = py::none(),
-             "__init__(table_path: str | os.PathLike | None = None) -> None\n\nSee the class.")
+             "__init__(table_path: str | bytes | os.PathLike | None = None) -> None\n\nSee the "
+             "class.")
         .def(
             "solve",
-            [](const vtr::Solver& solver, py::handle scramble) {
+            [=](py::handle self, py::handle scramble) {
+                const auto held = solver(self);
                 const vtr::Scramble s = scrambleOf(scramble);
-                py::gil_scoped_release release;
-                return solver.solve(s);
+                const py::gil_scoped_release release;
+                return held->solve(s);
             },
             py::arg("scramble"), R"(solve(scramble: Sequence[int]) -> Solution
 
 The scramble's optimal solution.
 
 scramble: any sequence of 14 integers (Python or numpy), reduced into 0..11.
-Raises ValueError unless there are 14, TypeError for a value that is not an integer.)")
+Raises ValueError unless there are 14, TypeError for a value that is not an integer
+(booleans are the integers 1 and 0).)")
         .def(
             "optimal_lengths",
-            [](const vtr::Solver& solver, py::handle scrambles, py::handle threads) {
-                return lengthsOf(solver, scrambles, 0, threads);
+            [=](py::handle self, py::handle scrambles, py::handle threads) {
+                return lengthsOf(*solver(self), scrambles, 0, threads);
             },
             py::arg("scrambles"), py::arg("threads") = py::none(),
-            R"(optimal_lengths(scrambles: numpy.ndarray, threads: int | None = None) -> numpy.ndarray
+            R"(optimal_lengths(scrambles: numpy.ndarray | Sequence[Sequence[int]], threads: int | None = None) -> numpy.ndarray
 
 The optimal length of every row of an (n, 14) integer array, as an int8 array.
 
-Values of any integer dtype are reduced into 0..11. The work runs without the GIL on
-`threads` threads (None or 0: all cores); the result is the same for every count.)")
+Values of any integer dtype (or bool) are reduced into 0..11; rows that numpy cannot make an
+integer array of (Python integers beyond 64 bits) are read as solve reads them. The
+work runs without the GIL on up to `threads` threads (None or 0: all cores; at most 1024,
+and one per 16 rows); the result is the same for every count. Ctrl-C stops it.)")
         .def(
             "lengths_within",
-            [](const vtr::Solver& solver, py::handle scrambles, py::handle stop,
-               py::handle threads) {
+            [=](py::handle self, py::handle scrambles, py::handle stop, py::handle threads) {
+                const auto held = solver(self);
                 // Every stop of 0 or less asks for optimal lengths, and every stop beyond the
                 // longest solution for the first one found: clamping changes no answer.
                 const py::int_ integer = integerOf(stop, "stop");
@@ -347,10 +563,10 @@ Values of any integer dtype are reduced into 0..11. The work runs without the GI
                 const long long s = PyLong_AsLongLongAndOverflow(integer.ptr(), &overflow);
                 const int clamped =
                     overflow != 0 ? overflow * 1000 : static_cast<int>(std::clamp(s, -1LL, 1000LL));
-                return lengthsOf(solver, scrambles, clamped, threads);
+                return lengthsOf(*held, scrambles, clamped, threads);
             },
             py::arg("scrambles"), py::arg("stop"), py::arg("threads") = py::none(),
-            R"(lengths_within(scrambles: numpy.ndarray, stop: int, threads: int | None = None) -> numpy.ndarray
+            R"(lengths_within(scrambles: numpy.ndarray | Sequence[Sequence[int]], stop: int, threads: int | None = None) -> numpy.ndarray
 
 Lengths as vintaro_stats finds them with a stop length, as an int8 array.
 
@@ -372,8 +588,7 @@ moves: a sequence of (slot name, amount) pairs, such as Solution.moves; amounts 
 sign and size are reduced into 0..11. apply(x, solver.solve(x).moves) is all zeros.)");
 
     m.def(
-        "parse_moves",
-        [](const py::str& text) { return pairsOf(vtr::parseMoves(text.cast<std::string>())); },
+        "parse_moves", [](const py::str& text) { return pairsOf(vtr::parseMoves(utf8Of(text))); },
         py::arg("text"), R"(parse_moves(text: str) -> list[tuple[str, int]]
 
 Move text, such as Solution.text, read back into (name, amount) pairs.
@@ -383,7 +598,7 @@ Moves are separated by white space; ValueError names the first fault.)");
     m.def(
         "scramble_from_moves",
         [](const py::str& text) {
-            const vtr::Scramble s = vtr::scrambleFromMoves(text.cast<std::string>());
+            const vtr::Scramble s = vtr::scrambleFromMoves(utf8Of(text));
             return std::vector<int>(s.begin(), s.end());
         },
         py::arg("text"), R"(scramble_from_moves(text: str) -> list[int]
@@ -402,6 +617,10 @@ in vintaro --batch. ValueError names the first fault, as parse_moves does.)");
             py::array_t<std::int64_t> out({n, py::ssize_t{vtr::kDialCount}});
             std::int64_t* data = out.mutable_data();
             for (py::ssize_t i = 0; i < n; ++i) {
+                // Signal handlers run every 16,384 draws, a few milliseconds apart.
+                if (i % 16'384 == 16'383 && PyErr_CheckSignals() != 0) {
+                    throw py::error_already_set();
+                }
                 const vtr::Scramble s = draws.next();
                 data = std::copy(s.begin(), s.end(), data);
             }
@@ -413,5 +632,5 @@ in vintaro --batch. ValueError names the first fault, as parse_moves does.)");
 An (n, 14) int64 array of the first n scrambles vintaro_stats draws with `seed`.
 
 The statistics program seeds MT19937 with the calendar time in seconds; the same seed
-here gives the same scrambles in the same order. seed lies in 0..2**32-1.)");
+here gives the same scrambles in the same order. seed lies in 0..2**32-1. Ctrl-C stops it.)");
 }

@@ -1,6 +1,7 @@
 #include <vintaro/draws.h>
 
 #include <random>
+#include <stdexcept>
 
 #include "src/draw.h"
 
@@ -16,6 +17,7 @@ ScrambleDraws::ScrambleDraws(ScrambleDraws&&) noexcept = default;
 ScrambleDraws& ScrambleDraws::operator=(ScrambleDraws&&) noexcept = default;
 
 Scramble ScrambleDraws::next() {
+    if (!engine_) throw std::logic_error("ScrambleDraws::next on a moved-from object");
     return detail::drawScramble(engine_->mt);
 }
 

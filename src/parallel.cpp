@@ -26,20 +26,22 @@ unsigned hardwareThreads() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-void parallelFor(std::size_t count, unsigned threads,
-                 const std::function<void(std::size_t, std::size_t)>& work) {
+bool parallelFor(std::size_t count, unsigned threads,
+                 const std::function<void(std::size_t, std::size_t)>& work,
+                 const std::function<bool()>& stopRequested) {
     if (threads == 0) threads = hardwareThreads();
-    if (count == 0) return;
+    threads = std::min(threads, kMostThreads);
+    if (count == 0) return true;
     // Small ranges taken from a shared counter balance solves of unequal cost; 64 ranges per
     // thread keep the counter's traffic negligible beside a solve.
-    const std::size_t grain = std::max<std::size_t>(1, count / (std::size_t{threads} * 64));
+    const std::size_t grain =
+        std::clamp<std::size_t>(count / (std::size_t{threads} * 64), kLeastRange, kMostRange);
     const auto ranges = (count + grain - 1) / grain;
     threads = static_cast<unsigned>(std::min<std::size_t>(threads, ranges));
     std::atomic<std::size_t> next{0};
+    const auto take = [&](std::size_t r) { work(r * grain, std::min(count, (r + 1) * grain)); };
     auto run = [&] {
-        for (std::size_t r; (r = next.fetch_add(1, std::memory_order_relaxed)) < ranges;) {
-            work(r * grain, std::min(count, (r + 1) * grain));
-        }
+        for (std::size_t r; (r = next.fetch_add(1, std::memory_order_relaxed)) < ranges;) take(r);
     };
     JoiningThreads helpers;
     helpers.threads.reserve(threads - 1);
@@ -50,7 +52,24 @@ void parallelFor(std::size_t count, unsigned threads,
         next.store(ranges);
         throw;
     }
-    run();
+    if (!stopRequested) {
+        run();
+        return true;
+    }
+    try {
+        for (std::size_t r; (r = next.fetch_add(1, std::memory_order_relaxed)) < ranges;) {
+            take(r);
+            if (stopRequested()) {
+                // The other threads end after their current range, and join when `helpers` goes.
+                next.store(ranges);
+                return false;
+            }
+        }
+    } catch (...) {
+        next.store(ranges);
+        throw;
+    }
+    return true;
 }
 
 }  // namespace vtr::detail

@@ -11,11 +11,26 @@ namespace vtr::detail {
 // The number of threads "all cores" means here: at least 1.
 unsigned hardwareThreads();
 
+// The most threads parallelFor runs on, whatever it is asked for.
+inline constexpr unsigned kMostThreads = 1024;
+
+// The index ranges handed out: at least kLeastRange indices each (but the last), so that a
+// thread is never started for less, and at most kMostRange, so that the calling thread checks
+// often whether to stop. An index is about one solve.
+inline constexpr std::size_t kLeastRange = 16;
+inline constexpr std::size_t kMostRange = 64;
+
 // Calls work(begin, end) for consecutive index ranges covering [0, count) exactly once, on up
 // to `threads` threads (0 means hardwareThreads()), the calling thread among them, and returns
-// when all are done. `work` must not throw. Throws std::system_error when a thread cannot be
-// started, after the threads already started have finished.
-void parallelFor(std::size_t count, unsigned threads,
-                 const std::function<void(std::size_t begin, std::size_t end)>& work);
+// when all are done. No more threads run than kMostThreads or than there are ranges. `work`
+// must not throw. Throws std::system_error when a thread cannot be started, after the threads
+// already started have finished.
+//
+// `stopRequested`, when given, is called on the calling thread between the ranges it works on.
+// Once it returns true (or throws), no thread takes another range; parallelFor returns false
+// (or passes the exception on) when the ranges in progress are done. Otherwise returns true.
+bool parallelFor(std::size_t count, unsigned threads,
+                 const std::function<void(std::size_t begin, std::size_t end)>& work,
+                 const std::function<bool()>& stopRequested = {});
 
 }  // namespace vtr::detail

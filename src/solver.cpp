@@ -37,11 +37,68 @@ SearchReport reportOf(const Scramble& scramble, const FullSearch& search,
 
 }  // namespace detail
 
-TableFileError::TableFileError(const std::filesystem::path& path, Step step)
-    : std::runtime_error("table file " + path.string() +
-                         " is damaged or unreadable, or could not be written"),
+namespace {
+
+// A system error's message as the table file error gives it: lower case, without a closing
+// period or line end (which Windows' messages carry).
+std::string messageOf(const std::error_code& code) {
+    std::string text = code.message();
+    while (!text.empty() && (text.back() == '.' || text.back() == '\n' || text.back() == '\r' ||
+                             text.back() == ' ')) {
+        text.pop_back();
+    }
+    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z' &&
+        (text.size() == 1 || !(text[1] >= 'A' && text[1] <= 'Z'))) {
+        text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    }
+    return text.empty() ? "error " + std::to_string(code.value()) : text;
+}
+
+std::string reasonOf(TableFileError::Cause cause, const std::error_code& code) {
+    switch (cause) {
+        case TableFileError::Cause::kShort:
+            return "shorter than the table";
+        case TableFileError::Cause::kNotTable:
+            return "not the table";
+        case TableFileError::Cause::kSystem:
+            break;
+    }
+    return messageOf(code);
+}
+
+TableFileError errorOf(const std::filesystem::path& file, const detail::TableFileProblem& p) {
+    using Kind = detail::TableFileProblem::Kind;
+    using Step = TableFileError::Step;
+    using Cause = TableFileError::Cause;
+    switch (p.kind) {
+        case Kind::kOpen:
+            return {file, Step::kOpen, Cause::kSystem, p.code};
+        case Kind::kShort:
+            return {file, Step::kRead, Cause::kShort};
+        case Kind::kNotTable:
+            return {file, Step::kRead, Cause::kNotTable};
+        case Kind::kWrite:
+            return {file, Step::kWrite, Cause::kSystem, p.code};
+        case Kind::kRead:
+        case Kind::kNone:
+            break;
+    }
+    return {file, Step::kRead, Cause::kSystem, p.code};
+}
+
+}  // namespace
+
+TableFileError::TableFileError(const std::filesystem::path& path, Step step, Cause cause,
+                               std::error_code code)
+    : std::runtime_error("table file " + path.string() + ": " + reasonOf(cause, code)),
       path_(path),
-      step_(step) {}
+      step_(step),
+      cause_(cause),
+      code_(cause == Cause::kSystem ? code : std::error_code()) {}
+
+std::string TableFileError::reason() const {
+    return reasonOf(cause_, code_);
+}
 
 struct Solver::Table {
     detail::Phase2Table bytes;
@@ -54,13 +111,17 @@ Solver::Solver() : source_(TableSource::kGenerated) {
 }
 
 Solver::Solver(const std::filesystem::path& tableFile) {
-    auto table = std::make_shared<Table>();
-    const detail::TableFileOutcome outcome = detail::prepareTable(table->bytes.data(), tableFile);
-    if (outcome.failed) {
-        throw TableFileError(
-            tableFile, outcome.found ? TableFileError::Step::kRead : TableFileError::Step::kWrite);
+    // A path is handed to the system as a C string: a NUL would cut it short, and the file
+    // touched would be another.
+    const auto& name = tableFile.native();
+    if (name.empty()) throw std::invalid_argument("the table file's path is empty");
+    if (name.find(std::filesystem::path::value_type{}) != name.npos) {
+        throw std::invalid_argument("the table file's path holds a NUL character");
     }
-    source_ = outcome.found ? TableSource::kLoaded : TableSource::kWritten;
+    auto table = std::make_shared<Table>();
+    const detail::TableFileResult result = detail::prepareTable(table->bytes.data(), tableFile);
+    if (result.failed) throw errorOf(tableFile, result.problem);
+    source_ = result.found ? TableSource::kLoaded : TableSource::kWritten;
     table_ = std::move(table);
 }
 
@@ -91,24 +152,30 @@ int Solver::lengthWithin(const Scramble& scramble, int stop) const {
     return detail::searchWithStop(scramble.data(), table_->bytes.data(), stop);
 }
 
-void Solver::optimalLengths(std::span<const Scramble> scrambles, std::span<std::int8_t> lengths,
-                            unsigned threads) const {
-    lengthsWithin(scrambles, 0, lengths, threads);
+static_assert(Solver::kMostThreads == detail::kMostThreads);
+
+bool Solver::optimalLengths(std::span<const Scramble> scrambles, std::span<std::int8_t> lengths,
+                            unsigned threads, const StopRequested& stopRequested) const {
+    return lengthsWithin(scrambles, 0, lengths, threads, stopRequested);
 }
 
-void Solver::lengthsWithin(std::span<const Scramble> scrambles, int stop,
-                           std::span<std::int8_t> lengths, unsigned threads) const {
+bool Solver::lengthsWithin(std::span<const Scramble> scrambles, int stop,
+                           std::span<std::int8_t> lengths, unsigned threads,
+                           const StopRequested& stopRequested) const {
     if (scrambles.size() != lengths.size()) {
         throw std::invalid_argument("scrambles and lengths differ in size");
     }
     for (const Scramble& s : scrambles) detail::requireDials(s);
     const std::uint8_t* table = table_->bytes.data();
-    detail::parallelFor(scrambles.size(), threads, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) {
-            lengths[i] =
-                static_cast<std::int8_t>(detail::searchWithStop(scrambles[i].data(), table, stop));
-        }
-    });
+    return detail::parallelFor(
+        scrambles.size(), threads,
+        [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                lengths[i] = static_cast<std::int8_t>(
+                    detail::searchWithStop(scrambles[i].data(), table, stop));
+            }
+        },
+        stopRequested);
 }
 
 std::string_view version() {

@@ -144,24 +144,37 @@ bool isValidPhase2Table(const std::uint8_t* table) {
     return std::equal(table, table + kTableSize, generated.data());
 }
 
-bool writePhase2TableViaNamedFile(const std::filesystem::path& file, const std::uint8_t* table) {
+std::error_code writePhase2TableViaNamedFile(const std::filesystem::path& file,
+                                             const std::uint8_t* table) {
     return platform::replaceFileWholeViaNamedFile(file, table, kTableSize);
 }
 
-bool writePhase2Table(const std::filesystem::path& file, const std::uint8_t* table) {
+std::error_code writePhase2Table(const std::filesystem::path& file, const std::uint8_t* table) {
     return platform::replaceFileWhole(file, table, kTableSize);
 }
 
-TableFileOutcome prepareTable(std::uint8_t* table, const std::filesystem::path& file,
-                              const std::uint8_t* moves) {
+TableFileResult prepareTable(std::uint8_t* table, const std::filesystem::path& file,
+                             const std::uint8_t* moves) {
+    using Kind = TableFileProblem::Kind;
+    const auto result = [](bool found, Kind kind, std::error_code code = {}) {
+        TableFileResult r;
+        r.found = found;
+        r.failed = kind != Kind::kNone;
+        r.problem = {kind, code};
+        return r;
+    };
     platform::InputFile in(file);
     if (!in.opened()) {
+        if (!in.missing()) return result(false, Kind::kOpen, in.openError());
         generatePhase2Table(moves, table);
-        return {.found = false, .failed = !writePhase2Table(file, table)};
+        const std::error_code written = writePhase2Table(file, table);
+        return result(false, written ? Kind::kWrite : Kind::kNone, written);
     }
     // Bytes past the table's length are never read, so a longer file is accepted.
-    return {.found = true,
-            .failed = !in.readExactly(table, kTableSize) || !isValidPhase2Table(table)};
+    const platform::ReadOutcome read = in.readExactly(table, kTableSize);
+    if (read.error) return result(true, Kind::kRead, read.error);
+    if (!read.complete) return result(true, Kind::kShort);
+    return result(true, isValidPhase2Table(table) ? Kind::kNone : Kind::kNotTable);
 }
 
 }  // namespace vtr::detail

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <system_error>
 
 #include "src/puzzle.h"
 
@@ -33,12 +34,37 @@ class Phase2Table {
 // What preparing a table from its file came to.
 struct TableFileOutcome {
     // The file opened, so the table was read from it; otherwise the table was generated and the
-    // file written.
+    // file written, or a file was there that could not be opened.
     bool found = false;
-    // Reading, checking or writing failed: the table must not be used.
+    // Opening, reading, checking or writing failed: the table must not be used.
     bool failed = false;
 
     bool operator==(const TableFileOutcome&) const = default;
+};
+
+// Why a table file could not be used.
+struct TableFileProblem {
+    enum class Kind {
+        kNone,
+        kOpen,      // something is there but could not be opened; left as it is. `code` says why
+        kRead,      // the file opened but reading it failed; `code` says why
+        kShort,     // the file ends before the table does
+        kNotTable,  // its first kTableSize bytes are not the table
+        kWrite,     // nothing was there, and the generated table could not be written; `code`
+                    // says why
+    };
+    Kind kind = Kind::kNone;
+    std::error_code code;
+
+    bool operator==(const TableFileProblem&) const = default;
+};
+
+// The outcome with why it failed. Compared with a plain TableFileOutcome, only whether the file
+// was found and whether preparing failed count.
+struct TableFileResult : TableFileOutcome {
+    TableFileProblem problem;
+
+    bool operator==(const TableFileResult&) const = default;
 };
 
 // Fills `table` with the fewest phase-2 moves from each tuple to all zeros. `moves` is the
@@ -58,17 +84,21 @@ bool isValidPhase2Table(const std::uint8_t* table);
 
 // Writes the table to `file` so that `file` is either left as it was or replaced whole: the
 // bytes go to a fresh temporary file in the same directory, which is renamed into place only
-// after every write, the sync and the close succeeded. False on any failure. The temporary
-// file has no name until it is complete, where the platform and file system allow (Linux).
-bool writePhase2Table(const std::filesystem::path& file, const std::uint8_t* table);
+// after every write, the sync and the close succeeded. Returns the first failure's error, empty
+// on success. The temporary file has no name until it is complete, where the platform and file
+// system allow (Linux).
+std::error_code writePhase2Table(const std::filesystem::path& file, const std::uint8_t* table);
 
 // The same through a temporary file named from the start ("phase2.table.XXXXXX"), for file
 // systems without nameless files.
-bool writePhase2TableViaNamedFile(const std::filesystem::path& file, const std::uint8_t* table);
+std::error_code writePhase2TableViaNamedFile(const std::filesystem::path& file,
+                                             const std::uint8_t* table);
 
 // Loads the table from `file`, or generates it by the move rows `moves` and writes the file when
-// `file` cannot be opened.
-TableFileOutcome prepareTable(std::uint8_t* table, const std::filesystem::path& file,
-                              const std::uint8_t* moves = kPhase2Moves.data());
+// nothing is there (no such entry, or a link that leads nowhere). Something that is there but
+// cannot be opened (no permission, a socket) is a failure and is left as it is: it is never
+// replaced.
+TableFileResult prepareTable(std::uint8_t* table, const std::filesystem::path& file,
+                             const std::uint8_t* moves = kPhase2Moves.data());
 
 }  // namespace vtr::detail

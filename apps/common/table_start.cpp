@@ -16,15 +16,27 @@ int reportTableFileError(std::ostream& out, std::ostream& err, const std::filesy
     return kExitTableFile;
 }
 
-std::optional<Solver> startSolver(std::ostream& out, std::ostream& err,
-                                  const std::filesystem::path& tableFile) {
+int reportTableFileError(std::ostream& out, std::ostream& err, std::string_view program,
+                         const TableFileError& error) {
+    out.flush();
+    err << program << ": " << error.what() << '\n';
+    return kExitTableFile;
+}
+
+std::optional<Solver> startSolver(std::ostream& out, std::ostream& err, const TableChoice& table) {
     try {
-        Solver solver(tableFile);
+        Solver solver(table.file);
         out << tableMessage(solver.source() == TableSource::kLoaded);
         return solver;
     } catch (const TableFileError& e) {
+        // Something there that could not be opened reads as a first start whose write failed:
+        // nothing was found on file.
         out << tableMessage(e.step() == TableFileError::Step::kRead);
-        reportTableFileError(out, err, tableFile);
+        if (table.program.empty()) {
+            reportTableFileError(out, err, table.file);
+        } else {
+            reportTableFileError(out, err, table.program, e);
+        }
         return std::nullopt;
     }
 }

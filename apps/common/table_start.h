@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
+#include <string_view>
+#include <utility>
 
 namespace vtr::app {
 
@@ -15,6 +17,19 @@ namespace vtr::app {
 inline constexpr const char* kTableFoundMessage = "Phase 2 pruning tables found on file.\n";
 inline constexpr const char* kTableGeneratingMessage = "Generating phase 2 pruning tables.\n";
 inline constexpr const char* kTableFileErrorMessage = "Something wrong with file phase2.table!\n";
+
+// The table file of a run, and how its error reads.
+struct TableChoice {
+    // A path alone names the file of a run started without arguments.
+    TableChoice(std::filesystem::path path, std::string_view programName = {})
+        : file(std::move(path)), program(programName) {}
+
+    std::filesystem::path file;
+    // Empty for a run started without arguments, whose file error is the fixed "Something wrong
+    // with file FILE!". Otherwise the program's name, which begins the error's one line with its
+    // reason: "PROGRAM: table file FILE: REASON".
+    std::string_view program;
+};
 
 // The message for a start that found the file (true) or had to make the table.
 const char* tableMessage(bool found);
@@ -24,9 +39,12 @@ const char* tableMessage(bool found);
 // returns the status to end with (kExitTableFile).
 int reportTableFileError(std::ostream& out, std::ostream& err, const std::filesystem::path& file);
 
-// A solver over the table of `tableFile` (loaded, or made and written), with the start's table
-// message on `out`; after the file error, reported on `err`, nothing.
-std::optional<Solver> startSolver(std::ostream& out, std::ostream& err,
-                                  const std::filesystem::path& tableFile);
+// The same in a run with options: the line "PROGRAM: table file FILE: REASON" for `error`.
+int reportTableFileError(std::ostream& out, std::ostream& err, std::string_view program,
+                         const TableFileError& error);
+
+// A solver over the table of `table.file` (loaded, or made and written), with the start's table
+// message on `out`; after the file error, reported on `err` as `table` says, nothing.
+std::optional<Solver> startSolver(std::ostream& out, std::ostream& err, const TableChoice& table);
 
 }  // namespace vtr::app

@@ -11,7 +11,7 @@
 
 int vintaro::vintaroMain() {
     return vtr::app::solver::runSession(std::cin, std::cout, std::cerr, vtr::app::processMillis,
-                                        vtr::detail::kTableFileName);
+                                        vtr::app::TableChoice(vtr::detail::kTableFileName));
 }
 
 int main(int argc, char** argv) {

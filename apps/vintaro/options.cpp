@@ -25,8 +25,10 @@ namespace vtr::app::solver {
 
 namespace {
 
+constexpr const char* kProgram = "vintaro";
+
 int usageError(std::ostream& err, const std::string& message) {
-    err << "vintaro: " << message << '\n';
+    err << kProgram << ": " << message << '\n';
     return kExitUsage;
 }
 
@@ -50,8 +52,8 @@ int runBatchMode(const std::string& input, const std::filesystem::path& table,
     std::optional<Solver> solver;
     try {
         solver.emplace(table);
-    } catch (const TableFileError&) {
-        return reportTableFileError(out, err, table);
+    } catch (const TableFileError& e) {
+        return reportTableFileError(out, err, kProgram, e);
     }
     const SolveFunction solve = [&](const vtr::Scramble& s) { return solver->solve(s); };
     return runBatch(*source, out, err, solve, settings);
@@ -103,7 +105,7 @@ int runWithOptions(int argc, const char* const* argv, std::istream& in, std::ost
     auto parsed = parseOptions(argc, argv, out, err);
     if (const int* status = std::get_if<int>(&parsed)) return *status;
     Invocation& call = std::get<Invocation>(parsed);
-    if (!call.batch) return runSession(in, out, err, processMillis, call.table);
+    if (!call.batch) return runSession(in, out, err, processMillis, {call.table, kProgram});
     call.settings.progress = standardErrorIsTerminal();
     return runBatchMode(call.input, call.table, call.settings, in, out, err);
 }

@@ -13,9 +13,9 @@
 namespace vtr::app::solver {
 
 int runSession(std::istream& in, std::ostream& out, std::ostream& err, const MillisClock& clock,
-               const std::filesystem::path& tableFile) {
+               const TableChoice& table) {
     out << "Vintaro: optimal solutions for the 14-dial puzzle\n";
-    const std::optional<Solver> solver = startSolver(out, err, tableFile);
+    const std::optional<Solver> solver = startSolver(out, err, table);
     if (!solver) return kExitTableFile;
     for (;;) {
         out << '\n';

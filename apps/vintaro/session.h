@@ -6,11 +6,12 @@
 #include <iosfwd>
 
 #include "apps/common/clock.h"
+#include "apps/common/table_start.h"
 
 namespace vtr::app::solver {
 
 // Returns the exit status: 0 after "q" or the end of input, 1 after the table file error.
 int runSession(std::istream& in, std::ostream& out, std::ostream& err, const MillisClock& clock,
-               const std::filesystem::path& tableFile);
+               const TableChoice& table);
 
 }  // namespace vtr::app::solver

@@ -22,7 +22,8 @@ std::uint32_t clockSeed() {
 
 int vintaro::vintaroMain() {
     return vtr::app::stats::runStatistics(std::cin, std::cout, std::cerr, clockSeed(),
-                                          vtr::app::processMillis, vtr::detail::kTableFileName);
+                                          vtr::app::processMillis,
+                                          vtr::app::TableChoice(vtr::detail::kTableFileName));
 }
 
 int main(int argc, [[maybe_unused]] char** argv) {

@@ -79,7 +79,7 @@ int runCounted(const Choices& choices, std::ostream& out, std::ostream& err,
     const std::uint32_t seed =
         choices.seed.empty() ? environment.clockSeed : *decimal<std::uint32_t>(choices.seed);
 
-    const std::optional<Solver> solver = startRun(text, err, choices.table);
+    const std::optional<Solver> solver = startRun(text, err, {choices.table, kProgram});
     if (!solver) return kExitTableFile;
     ScrambleDraws draws(seed);
     std::optional<ProgressBar> bar;
@@ -186,7 +186,8 @@ int runWithOptions(int argc, const char* const* argv, std::istream& in, std::ost
     const std::uint32_t seedValue =
         choices.seed.empty() ? environment.clockSeed : *decimal<std::uint32_t>(choices.seed);
     const unsigned threadsAsked = choices.threads.empty() ? 1 : *threadCount(choices.threads);
-    return runStatistics(in, out, err, seedValue, environment.clock, choices.table, threadsAsked);
+    return runStatistics(in, out, err, seedValue, environment.clock, {choices.table, kProgram},
+                         threadsAsked);
 }
 
 }  // namespace vtr::app::stats

@@ -101,17 +101,15 @@ void writeReport(std::ostream& out, std::int64_t millis, const Tally& tally, dou
     out << '\n';
 }
 
-std::optional<Solver> startRun(std::ostream& out, std::ostream& err,
-                               const std::filesystem::path& tableFile) {
+std::optional<Solver> startRun(std::ostream& out, std::ostream& err, const TableChoice& table) {
     out << "Vintaro (Statistics Version)\n";
-    return startSolver(out, err, tableFile);
+    return startSolver(out, err, table);
 }
 
 int runStatistics(std::istream& in, std::ostream& out, std::ostream& err, std::uint32_t seed,
-                  const vtr::app::MillisClock& clock, const std::filesystem::path& tableFile,
-                  unsigned threads) {
+                  const vtr::app::MillisClock& clock, const TableChoice& table, unsigned threads) {
     ScrambleDraws draws(seed);
-    const std::optional<Solver> solver = startRun(out, err, tableFile);
+    const std::optional<Solver> solver = startRun(out, err, table);
     if (!solver) return kExitTableFile;
     out << "How many random solves?\n";
     const int solveCount = readAnswer(in);

@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "apps/common/clock.h"
+#include "apps/common/table_start.h"
 
 namespace vtr::app::stats {
 
@@ -82,17 +83,15 @@ void writeReport(std::ostream& out, std::int64_t millis, const Tally& tally, dou
 // The average length over `divisor` solves, as the report prints it.
 double averageLength(const Tally& tally, double divisor);
 
-// The start of every run: writes the banner, then makes the solver, loading `tableFile` or
+// The start of every run: writes the banner, then makes the solver, loading `table.file` or
 // making the table and writing the file, with its message (so that exhausted memory follows the
 // banner). After the table file error, which it reports on `err`, nothing.
-std::optional<Solver> startRun(std::ostream& out, std::ostream& err,
-                               const std::filesystem::path& tableFile);
+std::optional<Solver> startRun(std::ostream& out, std::ostream& err, const TableChoice& table);
 
 // Returns the exit status: 0 after the report, 1 after the table file error. Asks its two
 // questions on `in`; solves on `threads` threads (1: exactly the program started without
 // arguments).
 int runStatistics(std::istream& in, std::ostream& out, std::ostream& err, std::uint32_t seed,
-                  const MillisClock& clock, const std::filesystem::path& tableFile,
-                  unsigned threads = 1);
+                  const MillisClock& clock, const TableChoice& table, unsigned threads = 1);
 
 }  // namespace vtr::app::stats

@@ -15,8 +15,11 @@ class ScrambleDraws {
   public:
     explicit ScrambleDraws(std::uint32_t seed);
     ~ScrambleDraws();
+    // A moved-from object has no engine until another is moved into it: next() on it throws
+    // std::logic_error.
     ScrambleDraws(ScrambleDraws&&) noexcept;
     ScrambleDraws& operator=(ScrambleDraws&&) noexcept;
+    // The next scramble of the seed's stream.
     Scramble next();
 
   private:

@@ -7,10 +7,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace vtr {
@@ -40,20 +42,34 @@ struct SearchReport {
     Solution solution;
 };
 
-// The table file could not be used.
+// The table file could not be used. what() reads "table file PATH: REASON".
 class TableFileError : public std::runtime_error {
   public:
-    // What the solver was doing: reading the file that was there, or writing the table it made
-    // because none was.
-    enum class Step { kRead, kWrite };
+    // What the solver was doing: reading the file that was there, writing the table it made
+    // because none was, or opening something that was there but could not be opened (it is left
+    // as it is: only a missing file is ever made).
+    enum class Step { kRead, kWrite, kOpen };
+    // Why it failed: the operating system refused (code() says how), the file ends before the
+    // table does, or the file is as long as the table but is not the table.
+    enum class Cause { kSystem, kShort, kNotTable };
 
-    TableFileError(const std::filesystem::path& path, Step step);
+    TableFileError(const std::filesystem::path& path, Step step, Cause cause,
+                   std::error_code code = {});
     const std::filesystem::path& path() const { return path_; }
     Step step() const { return step_; }
+    Cause cause() const { return cause_; }
+    // The operating system's error for Cause::kSystem, empty for the others. Its common values
+    // compare equal to std::errc's on every platform (errno's values on POSIX systems).
+    const std::error_code& code() const { return code_; }
+    // The cause in words, in lower case: the system's message ("permission denied", "no space
+    // left on device", ...), "shorter than the table" or "not the table".
+    std::string reason() const;
 
   private:
     std::filesystem::path path_;
     Step step_;
+    Cause cause_;
+    std::error_code code_;
 };
 
 // Where a Solver's table came from.
@@ -68,8 +84,10 @@ class Solver {
     // Generates the table in memory (a few milliseconds); touches no file.
     Solver();
     // Loads the table from `tableFile`, or generates it and writes the file when there is none
-    // (to a temporary file renamed into place whole). TableFileError when the file is damaged
-    // or unreadable or cannot be written.
+    // (to a temporary file renamed into place whole). TableFileError, with its cause, when the
+    // file is damaged or cannot be opened or read, or the table cannot be written; something
+    // that is there but cannot be opened is never replaced. std::invalid_argument for an empty
+    // path or one that holds a NUL character (no file is touched).
     explicit Solver(const std::filesystem::path& tableFile);
 
     TableSource source() const;
@@ -84,13 +102,27 @@ class Solver {
     // else the optimal length (stop <= 0 always gives the optimal length).
     int lengthWithin(const Scramble& scramble, int stop) const;
 
+    // Asked between runs of scrambles whether a many-scramble call should stop.
+    using StopRequested = std::function<bool()>;
+
     // Many scrambles at once on up to `threads` threads (0: all cores); lengths[i] belongs to
-    // scrambles[i], whatever the thread count. The spans must have the same size.
-    // std::system_error when a thread cannot be started.
-    void optimalLengths(std::span<const Scramble> scrambles, std::span<std::int8_t> lengths,
-                        unsigned threads = 0) const;
-    void lengthsWithin(std::span<const Scramble> scrambles, int stop,
-                       std::span<std::int8_t> lengths, unsigned threads = 0) const;
+    // scrambles[i], whatever the thread count. The spans must have the same size. The threads
+    // are at most kMostThreads, and no more than one per 16 scrambles: a larger count gives the
+    // same lengths on those. std::system_error when a thread cannot be started.
+    //
+    // `stopRequested`, when given, is called on the calling thread only, between the runs of at
+    // most 64 scrambles that the thread solves itself (a few milliseconds of work). Once it
+    // returns true, no thread starts another run, and the call returns false when the runs in
+    // progress have ended: the lengths are then only partly written. An exception from it stops
+    // the call the same way and is passed on. Otherwise the call returns true.
+    bool optimalLengths(std::span<const Scramble> scrambles, std::span<std::int8_t> lengths,
+                        unsigned threads = 0, const StopRequested& stopRequested = {}) const;
+    bool lengthsWithin(std::span<const Scramble> scrambles, int stop,
+                       std::span<std::int8_t> lengths, unsigned threads = 0,
+                       const StopRequested& stopRequested = {}) const;
+
+    // The most threads a many-scramble call runs on, whatever count it is given.
+    static constexpr unsigned kMostThreads = 1024;
 
     // The 2,985,984 bytes of the phase-2 table, for callers that keep or compare it.
     std::span<const std::uint8_t> table() const;

@@ -70,6 +70,36 @@ def test_every_integer_dtype_and_layout(solver):
         np.testing.assert_array_equal(solver.lengths_within(form, 9), solver.lengths_within(scrambles, 9), err_msg=name)
 
 
+def test_batch_calls_take_what_solve_takes(solver):
+    base = vintaro.random_scrambles(4, 31).tolist()
+    rows = [
+        [v + 12 * 2**70 for v in base[0]],  # beyond 64 bits
+        [v - 12 * 2**90 for v in base[1]],
+        tuple(np.int16(v) for v in base[2]),  # numpy integers, in a tuple
+        [True] * 14,
+        base[3],
+    ]
+    expected = [solver.solve(row).length for row in rows]
+    assert solver.optimal_lengths(rows).tolist() == expected
+    assert solver.optimal_lengths(np.array(rows, dtype=object)).tolist() == expected
+    assert solver.lengths_within(rows, 9).tolist() == [solver.lengths_within([r], 9)[0] for r in rows]
+    for empty in [[], (), np.zeros((0, 14), np.uint8)]:
+        lengths = solver.optimal_lengths(empty)
+        assert (lengths.shape, lengths.dtype) == ((0,), np.int8)
+        assert solver.lengths_within(empty, 9).shape == (0,)
+
+
+@pytest.mark.parametrize("dtype", [np.int16, np.int32, np.int64, np.uint64])
+def test_unaligned_rows_are_read_alike(solver, dtype):
+    """An array over a buffer may put its items at any address: they are read as bytes."""
+    scrambles = vintaro.random_scrambles(40, 8)
+    raw = bytearray(1) + scrambles.astype(dtype).tobytes()
+    unaligned = np.frombuffer(raw, dtype, offset=1).reshape(40, 14)
+    assert unaligned.ctypes.data % np.dtype(dtype).alignment != 0
+    np.testing.assert_array_equal(solver.optimal_lengths(unaligned), solver.optimal_lengths(scrambles))
+    assert solver.solve(unaligned[7]).text == solver.solve(scrambles[7]).text
+
+
 def test_lengths_within(solver):
     scrambles = vintaro.random_scrambles(300, 13)
     optimal = solver.optimal_lengths(scrambles)

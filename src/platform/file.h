@@ -5,13 +5,23 @@
 //   file_posix.cpp + file_posix_generic.cpp  other POSIX systems (macOS, the BSDs): mkstemp,
 //                                            fsync, rename, nothing else
 //   file_windows.cpp                         Windows: temporary file, FlushFileBuffers, MoveFileExW
+// Failures come back as std::error_code values: errno's values in std::generic_category() on
+// POSIX systems; on Windows the common errors mapped to the same generic values, the others in
+// std::system_category().
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <system_error>
 
 namespace vtr::detail::platform {
+
+// What reading came to: complete, or the file ended first (no error), or reading failed.
+struct ReadOutcome {
+    bool complete = false;
+    std::error_code error;
+};
 
 // A file opened for reading in binary mode, closed when the object goes.
 class InputFile {
@@ -22,29 +32,37 @@ class InputFile {
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
-    // False when nothing is there to open. Something that is there but cannot be read as a file
-    // (a directory) counts as opened; reading it fails.
-    bool opened() const { return opened_; }
+    // Whether the file opened. Something that is there but cannot be read as a file (a
+    // directory) counts as opened; reading it fails.
+    bool opened() const { return !openError_; }
+    // Why opening failed; empty when it opened.
+    const std::error_code& openError() const { return openError_; }
+    // Opening failed because nothing is there to read: no entry of that name, or a link that
+    // leads nowhere (to a missing entry, or round a loop of links). Anything else that fails to
+    // open (no permission, a socket) is there and is someone's.
+    bool missing() const { return missing_; }
 
-    // Reads exactly `size` bytes from the start; false when fewer are there or reading fails.
-    bool readExactly(std::uint8_t* data, std::size_t size);
+    // Reads exactly `size` bytes from the start.
+    ReadOutcome readExactly(std::uint8_t* data, std::size_t size);
 
   private:
     std::intptr_t handle_ = -1;
-    bool opened_ = false;
+    std::error_code openError_;
+    bool missing_ = false;
 };
 
 // Writes `size` bytes to a fresh temporary file beside `file` and renames it over `file` only
 // once every write, the sync to disk and the close succeeded, so that `file` is either left as it
 // was or replaced whole. The temporary file is removed on failure. Where the platform has them,
-// the temporary file has no name until it is complete (Linux).
-bool replaceFileWhole(const std::filesystem::path& file, const std::uint8_t* data,
-                      std::size_t size);
+// the temporary file has no name until it is complete (Linux). Returns the first failure's error,
+// empty on success.
+std::error_code replaceFileWhole(const std::filesystem::path& file, const std::uint8_t* data,
+                                 std::size_t size);
 
 // The same through a temporary file named from the start ("<file>.XXXXXX"): the generic path,
 // also what Linux falls back to on file systems without nameless files.
-bool replaceFileWholeViaNamedFile(const std::filesystem::path& file, const std::uint8_t* data,
-                                  std::size_t size);
+std::error_code replaceFileWholeViaNamedFile(const std::filesystem::path& file,
+                                             const std::uint8_t* data, std::size_t size);
 
 // Offers [data, data + size) to the kernel for huge pages; only advice, and nothing where the
 // platform has no such hint.

@@ -12,28 +12,35 @@ namespace vtr::detail::platform {
 
 namespace posix {
 
-bool writeFully(int fd, const std::uint8_t* data, std::size_t size) {
+std::error_code writeFully(int fd, const std::uint8_t* data, std::size_t size) {
     while (size > 0) {
         const ssize_t put = ::write(fd, data, size);
         if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
+        if (put < 0) return lastError();
+        // A write of nothing, with no error, cannot go on.
+        if (put == 0) return std::make_error_code(std::errc::io_error);
         data += put;
         size -= static_cast<std::size_t>(put);
     }
-    return true;
+    return {};
 }
 
-bool syncToDisk(int fd) {
+std::error_code syncToDisk(int fd) {
 #if defined(F_FULLFSYNC)
-    if (::fcntl(fd, F_FULLFSYNC) == 0) return true;
+    if (::fcntl(fd, F_FULLFSYNC) == 0) return {};
 #endif
-    return ::fsync(fd) == 0;
+    return ::fsync(fd) == 0 ? std::error_code() : lastError();
 }
 
-bool commitByRename(Fd& out, const std::string& temp, const std::filesystem::path& file) {
-    if (out.close() && ::rename(temp.c_str(), file.c_str()) == 0) return true;
+std::error_code commitByRename(Fd& out, const std::string& temp,
+                               const std::filesystem::path& file) {
+    std::error_code error = out.close();
+    if (!error) {
+        if (::rename(temp.c_str(), file.c_str()) == 0) return {};
+        error = lastError();
+    }
     ::unlink(temp.c_str());
-    return false;
+    return error;
 }
 
 }  // namespace posix
@@ -42,37 +49,48 @@ InputFile::InputFile(const std::filesystem::path& file) {
     // Non-blocking, so that a FIFO put in the file's place reads as empty rather than waiting
     // for a writer; on a regular file the flag changes nothing.
     handle_ = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    opened_ = handle_ >= 0;
+    if (handle_ < 0) {
+        openError_ = posix::lastError();
+        // ELOOP: a link that leads round a loop of links, which holds nothing to read. Only the
+        // link itself is ever replaced, never what it points to.
+        missing_ = errno == ENOENT || errno == ELOOP;
+    }
 }
 
 InputFile::~InputFile() {
     if (handle_ >= 0) ::close(static_cast<int>(handle_));
 }
 
-bool InputFile::readExactly(std::uint8_t* data, std::size_t size) {
-    if (handle_ < 0) return false;
+ReadOutcome InputFile::readExactly(std::uint8_t* data, std::size_t size) {
+    if (handle_ < 0) return {.complete = false, .error = openError_};
     while (size > 0) {
         const ssize_t got = ::read(static_cast<int>(handle_), data, size);
         if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
+        // A FIFO opened without waiting reads as empty: at its end, or with nothing to read yet
+        // from a writer that holds it open (EAGAIN).
+        if (got == 0 || (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))) return {};
+        if (got < 0) return {.complete = false, .error = posix::lastError()};
         data += got;
         size -= static_cast<std::size_t>(got);
     }
-    return true;
+    return {.complete = true, .error = {}};
 }
 
-bool replaceFileWholeViaNamedFile(const std::filesystem::path& file, const std::uint8_t* data,
-                                  std::size_t size) {
+std::error_code replaceFileWholeViaNamedFile(const std::filesystem::path& file,
+                                             const std::uint8_t* data, std::size_t size) {
     std::string temp = file.string() + ".XXXXXX";
     posix::Fd out(::mkstemp(temp.data()));
-    if (out.fd < 0) return false;
+    if (out.fd < 0) return posix::lastError();
     // mkstemp creates the file private to its owner; give it the mode a plain create would.
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    if (::fchmod(out.fd, 0666 & ~mask) != 0 || !posix::writeFully(out.fd, data, size) ||
-        !posix::syncToDisk(out.fd)) {
+    std::error_code error;
+    if (::fchmod(out.fd, 0666 & ~mask) != 0) error = posix::lastError();
+    if (!error) error = posix::writeFully(out.fd, data, size);
+    if (!error) error = posix::syncToDisk(out.fd);
+    if (error) {
         ::unlink(temp.c_str());
-        return false;
+        return error;
     }
     return posix::commitByRename(out, temp, file);
 }

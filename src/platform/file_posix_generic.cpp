@@ -3,8 +3,8 @@
 
 namespace vtr::detail::platform {
 
-bool replaceFileWhole(const std::filesystem::path& file, const std::uint8_t* data,
-                      std::size_t size) {
+std::error_code replaceFileWhole(const std::filesystem::path& file, const std::uint8_t* data,
+                                 std::size_t size) {
     return replaceFileWholeViaNamedFile(file, data, size);
 }
 

@@ -15,7 +15,7 @@ namespace vtr::detail::platform {
 namespace {
 
 // Gives the complete, nameless file `fd` a fresh name beside `file`, returned in `temp`.
-bool linkNameless(int fd, const std::filesystem::path& file, std::string& temp) {
+std::error_code linkNameless(int fd, const std::filesystem::path& file, std::string& temp) {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::random_device random;
     const std::string viaProc = "/proc/self/fd/" + std::to_string(fd);
@@ -25,30 +25,31 @@ bool linkNameless(int fd, const std::filesystem::path& file, std::string& temp) 
         // Linking a descriptor needs a privilege that /proc's link to it does not.
         if (::linkat(fd, "", AT_FDCWD, temp.c_str(), AT_EMPTY_PATH) == 0 ||
             ::linkat(AT_FDCWD, viaProc.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-            return true;
+            return {};
         }
-        if (errno != EEXIST) return false;
+        if (errno != EEXIST) return posix::lastError();
     }
-    return false;
+    return std::make_error_code(std::errc::file_exists);
 }
 
 }  // namespace
 
-bool replaceFileWhole(const std::filesystem::path& file, const std::uint8_t* data,
-                      std::size_t size) {
+std::error_code replaceFileWhole(const std::filesystem::path& file, const std::uint8_t* data,
+                                 std::size_t size) {
     // The bytes go to a file without a name, so that a process killed while writing leaves
     // nothing behind; it is named only once complete, just before the rename.
     const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : ".";
     posix::Fd out(::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
     if (out.fd < 0) {
         // No directory there, or a file system without nameless files.
-        return errno != ENOENT && replaceFileWholeViaNamedFile(file, data, size);
+        if (errno == ENOENT) return posix::lastError();
+        return replaceFileWholeViaNamedFile(file, data, size);
     }
     std::string temp;
-    if (!posix::writeFully(out.fd, data, size) || ::fsync(out.fd) != 0 ||
-        !linkNameless(out.fd, file, temp)) {
-        return false;
-    }
+    std::error_code error = posix::writeFully(out.fd, data, size);
+    if (!error && ::fsync(out.fd) != 0) error = posix::lastError();
+    if (!error) error = linkNameless(out.fd, file, temp);
+    if (error) return error;
     return posix::commitByRename(out, temp, file);
 }
 

@@ -23,22 +23,53 @@ HANDLE asHandle(std::intptr_t h) {
     return reinterpret_cast<HANDLE>(h);
 }
 
-bool writeFully(HANDLE h, const std::uint8_t* data, std::size_t size) {
+// A Windows error as an error code: the errors a table file meets as their POSIX twins, so that
+// every platform says them alike; the others as they are.
+std::error_code errorOf(DWORD code) {
+    switch (code) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+            return std::make_error_code(std::errc::no_such_file_or_directory);
+        case ERROR_ACCESS_DENIED:
+            return std::make_error_code(std::errc::permission_denied);
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+            return std::make_error_code(std::errc::device_or_resource_busy);
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return std::make_error_code(std::errc::no_space_on_device);
+        case ERROR_WRITE_PROTECT:
+            return std::make_error_code(std::errc::read_only_file_system);
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS:
+            return std::make_error_code(std::errc::file_exists);
+        default:
+            return {static_cast<int>(code), std::system_category()};
+    }
+}
+
+std::error_code lastError() {
+    return errorOf(::GetLastError());
+}
+
+std::error_code writeFully(HANDLE h, const std::uint8_t* data, std::size_t size) {
     while (size > 0) {
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
         DWORD put = 0;
-        if (!::WriteFile(h, data, chunk, &put, nullptr) || put == 0) return false;
+        if (!::WriteFile(h, data, chunk, &put, nullptr)) return lastError();
+        if (put == 0) return std::make_error_code(std::errc::io_error);
         data += put;
         size -= put;
     }
-    return true;
+    return {};
 }
 
 // Whether `file` already holds exactly `data`.
 bool holdsExactly(const std::filesystem::path& file, const std::uint8_t* data, std::size_t size) {
     InputFile in(file);
     auto bytes = std::make_unique<std::uint8_t[]>(size);
-    return in.readExactly(bytes.get(), size) && std::equal(data, data + size, bytes.get());
+    return in.readExactly(bytes.get(), size).complete && std::equal(data, data + size, bytes.get());
 }
 
 }  // namespace
@@ -50,33 +81,42 @@ InputFile::InputFile(const std::filesystem::path& file) {
                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
         handle_ = reinterpret_cast<std::intptr_t>(h);
-        opened_ = true;
         return;
     }
+    const DWORD code = ::GetLastError();
     // A directory in the file's place cannot be opened as a file, but it is there: reading it
     // fails, as on POSIX systems.
     const DWORD attributes = ::GetFileAttributesW(file.c_str());
-    opened_ = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
+    openError_ = errorOf(code);
+    missing_ = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
 }
 
 InputFile::~InputFile() {
     if (handle_ != -1) ::CloseHandle(asHandle(handle_));
 }
 
-bool InputFile::readExactly(std::uint8_t* data, std::size_t size) {
-    if (handle_ == -1) return false;
+ReadOutcome InputFile::readExactly(std::uint8_t* data, std::size_t size) {
+    if (openError_) return {.complete = false, .error = openError_};
+    // What opened without a handle is a directory.
+    if (handle_ == -1) {
+        return {.complete = false, .error = std::make_error_code(std::errc::is_a_directory)};
+    }
     while (size > 0) {
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
         DWORD got = 0;
-        if (!::ReadFile(asHandle(handle_), data, chunk, &got, nullptr) || got == 0) return false;
+        if (!::ReadFile(asHandle(handle_), data, chunk, &got, nullptr)) {
+            return {.complete = false, .error = lastError()};
+        }
+        if (got == 0) return {};
         data += got;
         size -= got;
     }
-    return true;
+    return {.complete = true, .error = {}};
 }
 
-bool replaceFileWholeViaNamedFile(const std::filesystem::path& file, const std::uint8_t* data,
-                                  std::size_t size) {
+std::error_code replaceFileWholeViaNamedFile(const std::filesystem::path& file,
+                                             const std::uint8_t* data, std::size_t size) {
     static constexpr wchar_t kLetters[] = L"abcdefghijklmnopqrstuvwxyz0123456789";
     std::random_device random;
     std::wstring temp;
@@ -88,27 +128,30 @@ bool replaceFileWholeViaNamedFile(const std::filesystem::path& file, const std::
                             FILE_ATTRIBUTE_NORMAL, nullptr);
         if (out == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS &&
             ::GetLastError() != ERROR_ALREADY_EXISTS) {
-            return false;
+            return lastError();
         }
     }
-    if (out == INVALID_HANDLE_VALUE) return false;
-    const bool written = writeFully(out, data, size) && ::FlushFileBuffers(out);
-    if (!::CloseHandle(out) || !written) {
+    if (out == INVALID_HANDLE_VALUE) return std::make_error_code(std::errc::file_exists);
+    std::error_code error = writeFully(out, data, size);
+    if (!error && !::FlushFileBuffers(out)) error = lastError();
+    if (!::CloseHandle(out) && !error) error = lastError();
+    if (error) {
         ::DeleteFileW(temp.c_str());
-        return false;
+        return error;
     }
     if (::MoveFileExW(temp.c_str(), file.c_str(),
                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        return true;
+        return {};
     }
+    error = lastError();
     ::DeleteFileW(temp.c_str());
     // The replace is refused while another process holds the file in a way that forbids it;
     // when what is there is already this content, nothing is left to do.
-    return holdsExactly(file, data, size);
+    return holdsExactly(file, data, size) ? std::error_code() : error;
 }
 
-bool replaceFileWhole(const std::filesystem::path& file, const std::uint8_t* data,
-                      std::size_t size) {
+std::error_code replaceFileWhole(const std::filesystem::path& file, const std::uint8_t* data,
+                                 std::size_t size) {
     return replaceFileWholeViaNamedFile(file, data, size);
 }
 

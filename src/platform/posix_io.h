@@ -3,12 +3,19 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace vtr::detail::platform::posix {
+
+// errno as an error code.
+inline std::error_code lastError() {
+    return {errno, std::generic_category()};
+}
 
 // A file descriptor closed on every path.
 struct Fd {
@@ -19,21 +26,21 @@ struct Fd {
     ~Fd() {
         if (fd >= 0) ::close(fd);
     }
-    // Closes now and reports whether the close succeeded.
-    bool close() {
+    // Closes now and reports why the close failed, if it did.
+    std::error_code close() {
         const int f = fd;
         fd = -1;
-        return ::close(f) == 0;
+        return ::close(f) == 0 ? std::error_code() : lastError();
     }
 };
 
-bool writeFully(int fd, const std::uint8_t* data, std::size_t size);
+std::error_code writeFully(int fd, const std::uint8_t* data, std::size_t size);
 
 // Flushes the file's bytes to the disk (on macOS through F_FULLFSYNC, which fsync is not).
-bool syncToDisk(int fd);
+std::error_code syncToDisk(int fd);
 
 // Closes the complete temporary file `temp` and renames it over `file`, or removes it. The
 // rename is the commit: before it `file` is untouched, after it `file` is complete.
-bool commitByRename(Fd& out, const std::string& temp, const std::filesystem::path& file);
+std::error_code commitByRename(Fd& out, const std::string& temp, const std::filesystem::path& file);
 
 }  // namespace vtr::detail::platform::posix

@@ -510,7 +510,7 @@ TEST(BatchProgram, ExitStatusesOfRuns) {
 }
 
 // --table with a missing, a damaged and an unwritable path, in batch and interactive mode: the
-// file error names the path given; the default path keeps its message.
+// file error names the path given and its reason, the default path too.
 TEST(BatchProgram, TableFileNamedByTheOption) {
     const std::string zero = "0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
     const std::string banner = "Vintaro: optimal solutions for the 14-dial puzzle\n";
@@ -524,26 +524,31 @@ TEST(BatchProgram, TableFileNamedByTheOption) {
          zero,
          1,
          "",
-         "Something wrong with file damaged.table!\n"},
+         "vintaro: table file damaged.table: shorter than the table\n"},
         {"unwritable",
          {"--batch", "--table", "no/such/dir/t"},
          zero,
          1,
          "",
-         "Something wrong with file no/such/dir/t!\n"},
-        {"default damaged", {"--batch"}, zero, 1, "", "Something wrong with file phase2.table!\n"},
+         "vintaro: table file no/such/dir/t: no such file or directory\n"},
+        {"default damaged",
+         {"--batch"},
+         zero,
+         1,
+         "",
+         "vintaro: table file phase2.table: shorter than the table\n"},
         {"interactive damaged",
          {"--table", "damaged.table"},
          "q\n",
          1,
          banner + "Phase 2 pruning tables found on file.\n",
-         "Something wrong with file damaged.table!\n"},
+         "vintaro: table file damaged.table: shorter than the table\n"},
         {"interactive unwritable",
          {"--table", "no/t"},
          "q\n",
          1,
          banner + "Generating phase 2 pruning tables.\n",
-         "Something wrong with file no/t!\n"},
+         "vintaro: table file no/t: no such file or directory\n"},
     };
     fs::create_directory(dir / "sub");
     for (const StatusCase& c : cases) {

@@ -67,9 +67,9 @@ TEST(PlatformFile, ReplaceWhileOpenForReading) {
     {
         platform::InputFile reader(file);
         ASSERT_TRUE(reader.opened());
-        const bool replaced = platform::replaceFileWhole(file, generatedTable(), kTableSize);
+        const bool replaced = !platform::replaceFileWhole(file, generatedTable(), kTableSize);
         std::uint8_t old[11];
-        EXPECT_TRUE(reader.readExactly(old, sizeof old));
+        EXPECT_TRUE(reader.readExactly(old, sizeof old).complete);
         EXPECT_EQ("old content", std::string(reinterpret_cast<const char*>(old), sizeof old));
 #if defined(_WIN32)
         EXPECT_TRUE(readFile(file) == (replaced ? generatedBytes() : "old content"));
@@ -82,19 +82,24 @@ TEST(PlatformFile, ReplaceWhileOpenForReading) {
     writeFile(file, generatedBytes());
     platform::InputFile reader(file);
     ASSERT_TRUE(reader.opened());
-    EXPECT_TRUE(platform::replaceFileWhole(file, generatedTable(), kTableSize));
+    EXPECT_EQ(std::error_code(), platform::replaceFileWhole(file, generatedTable(), kTableSize));
     EXPECT_TRUE(readFile(file) == generatedBytes());
     EXPECT_EQ(1u, entriesIn(dir));
 }
 
 TEST(PlatformFile, MissingFileIsNotOpenedAndShortFileIsNotRead) {
     TempDir dir;
-    EXPECT_FALSE(platform::InputFile(dir / "phase2.table").opened());
+    const platform::InputFile missing(dir / "phase2.table");
+    EXPECT_FALSE(missing.opened());
+    EXPECT_TRUE(missing.missing());
+    EXPECT_EQ(missing.openError(), std::errc::no_such_file_or_directory);
     writeFile(dir / "short", "abc");
     platform::InputFile in(dir / "short");
     ASSERT_TRUE(in.opened());
     std::uint8_t bytes[4];
-    EXPECT_FALSE(in.readExactly(bytes, sizeof bytes));
+    const platform::ReadOutcome read = in.readExactly(bytes, sizeof bytes);
+    EXPECT_FALSE(read.complete);
+    EXPECT_EQ(std::error_code(), read.error);
 }
 
 // The table is written and read as raw bytes: no line-end translation of its 0x0A bytes.
@@ -102,12 +107,12 @@ TEST(PlatformFile, TableBytesSurviveTheRoundTripUnchanged) {
     TempDir dir;
     std::string bytes(kTableSize, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = "\n\r\x1A\x00\xFF"[i % 5];
-    ASSERT_TRUE(platform::replaceFileWhole(
+    ASSERT_FALSE(platform::replaceFileWhole(
         dir / "t", reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     EXPECT_TRUE(bytes == readFile(dir / "t"));
     auto back = std::make_unique<std::uint8_t[]>(bytes.size());
     platform::InputFile in(dir / "t");
-    ASSERT_TRUE(in.readExactly(back.get(), bytes.size()));
+    ASSERT_TRUE(in.readExactly(back.get(), bytes.size()).complete);
     EXPECT_TRUE(bytes == std::string(reinterpret_cast<const char*>(back.get()), bytes.size()));
 }
 

@@ -91,7 +91,7 @@ class TableFile : public ::testing::Test {
     std::filesystem::path file = dir / "phase2.table";
     Phase2Table table;
 
-    TableFileOutcome prepare() { return prepareTable(table.data(), file); }
+    TableFileResult prepare() { return prepareTable(table.data(), file); }
     std::string loaded() const {
         return std::string(reinterpret_cast<const char*>(table.data()), kTableSize);
     }
@@ -122,27 +122,34 @@ TEST_F(TableFile, LongerFileIsAcceptedAndOnlyItsTableUsed) {
 TEST_F(TableFile, DamagedFilesAreReportedAndLeftAlone) {
     const std::string good = generatedBytes();
     const std::size_t firstFour = good.find('\x04');
+    using Kind = TableFileProblem::Kind;
     struct Case {
         const char* what;
         std::string bytes;
+        Kind kind;
     };
     std::vector<Case> cases = {
-        {"empty", ""},
-        {"one byte short", good.substr(0, kTableSize - 1)},
-        {"half", good.substr(0, kTableSize / 2)},
-        {"0xFF entry", good},
-        {"a 4 changed to 5", good},
-        {"entry 0 not 0", good},
-        {"all zero", std::string(kTableSize, '\0')},
-        {"a depth-1 and a depth-4 entry swapped", good},
+        {"empty", "", Kind::kShort},
+        {"one byte short", good.substr(0, kTableSize - 1), Kind::kShort},
+        {"half", good.substr(0, kTableSize / 2), Kind::kShort},
+        {"0xFF entry", good, Kind::kNotTable},
+        {"a 4 changed to 5", good, Kind::kNotTable},
+        {"entry 0 not 0", good, Kind::kNotTable},
+        {"all zero", std::string(kTableSize, '\0'), Kind::kNotTable},
+        {"a depth-1 and a depth-4 entry swapped", good, Kind::kNotTable},
+        {"one byte wrong in a longer file", good + "more", Kind::kNotTable},
     };
+    cases[8].bytes[kTableSize - 1] ^= 1;
     cases[3].bytes[12345] = '\xFF';
     cases[4].bytes[firstFour] = '\x05';
     cases[5].bytes[0] = '\x01';
     std::swap(cases[7].bytes[phase2Index({1, 1, 1, 1, 1, 0})], cases[7].bytes[firstFour]);
     for (const Case& c : cases) {
         writeFile(file, c.bytes);
-        EXPECT_EQ((TableFileOutcome{.found = true, .failed = true}), prepare()) << c.what;
+        TableFileResult expected;
+        expected.found = expected.failed = true;
+        expected.problem.kind = c.kind;
+        EXPECT_EQ(expected, prepare()) << c.what;
         EXPECT_EQ(c.bytes, readFile(file)) << c.what;
     }
 }
@@ -169,7 +176,9 @@ TEST_F(TableFile, ShuffledTableWithTheRightCountsIsReported) {
         ASSERT_EQ(generatedTable()[phase2Index(q)], bytes[phase2Index(q)]);
     });
     writeFile(file, bytes);
-    EXPECT_EQ((TableFileOutcome{.found = true, .failed = true}), prepare());
+    const TableFileResult result = prepare();
+    EXPECT_EQ((TableFileOutcome{.found = true, .failed = true}), result);
+    EXPECT_EQ(TableFileProblem::Kind::kNotTable, result.problem.kind);
     EXPECT_EQ(bytes, readFile(file));
 }
 
@@ -184,14 +193,15 @@ TEST(TableFileWrite, BothWaysReplaceTheFileWhole) {
         TempDir dir;
         const auto file = dir / "phase2.table";
         writeFile(file, "old content");
-        ASSERT_TRUE(write(file, generatedTable()));
+        ASSERT_EQ(std::error_code(), write(file, generatedTable()));
         EXPECT_EQ(generatedBytes(), readFile(file));
 #if !defined(_WIN32)
         EXPECT_EQ(0644, static_cast<int>(std::filesystem::status(file).permissions()) & 0777);
 #endif
         EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(dir.path()),
                                    std::filesystem::directory_iterator()));
-        EXPECT_FALSE(write(dir / "missing" / "phase2.table", generatedTable()));
+        EXPECT_EQ(write(dir / "missing" / "phase2.table", generatedTable()),
+                  std::errc::no_such_file_or_directory);
     }
 #if !defined(_WIN32)
     ::umask(umaskBefore);
@@ -202,7 +212,10 @@ TEST(TableFileWrite, UnwritableDirectoryIsAFileErrorAndLeavesNoFile) {
     TempDir dir;
     const auto file = dir / "missing-directory" / "phase2.table";
     Phase2Table table;
-    EXPECT_EQ((TableFileOutcome{.found = false, .failed = true}), prepareTable(table.data(), file));
+    const TableFileResult result = prepareTable(table.data(), file);
+    EXPECT_EQ((TableFileOutcome{.found = false, .failed = true}), result);
+    EXPECT_EQ(TableFileProblem::Kind::kWrite, result.problem.kind);
+    EXPECT_EQ(result.problem.code, std::errc::no_such_file_or_directory);
     EXPECT_FALSE(std::filesystem::exists(dir / "missing-directory"));
 }
 

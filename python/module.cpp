@@ -548,10 +548,10 @@ Raises ValueError unless there are 14, TypeError for a value that is not an inte
 
 The optimal length of every row of an (n, 14) integer array, as an int8 array.
 
-Values of any integer dtype (or bool) are reduced into 0..11; rows that numpy cannot make an
-integer array of (Python integers beyond 64 bits) are read as solve reads them. The
-work runs without the GIL on up to `threads` threads (None or 0: all cores; at most 1024,
-and one per 16 rows); the result is the same for every count. Ctrl-C stops it.)")
+Values of any integer dtype (or bool) are reduced into 0..11; rows that numpy cannot
+make an integer array of (Python integers beyond 64 bits) are read as solve reads them.
+The work runs without the GIL on up to `threads` threads (None or 0: all cores; at most
+1024, and no more than rows); the result is the same for every count. Ctrl-C stops it.)")
         .def(
             "lengths_within",
             [=](py::handle self, py::handle scrambles, py::handle stop, py::handle threads) {

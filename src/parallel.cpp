@@ -35,7 +35,7 @@ bool parallelFor(std::size_t count, unsigned threads,
     // Small ranges taken from a shared counter balance solves of unequal cost; 64 ranges per
     // thread keep the counter's traffic negligible beside a solve.
     const std::size_t grain =
-        std::clamp<std::size_t>(count / (std::size_t{threads} * 64), kLeastRange, kMostRange);
+        std::clamp<std::size_t>(count / (std::size_t{threads} * 64), 1, kMostRange);
     const auto ranges = (count + grain - 1) / grain;
     threads = static_cast<unsigned>(std::min<std::size_t>(threads, ranges));
     std::atomic<std::size_t> next{0};

@@ -14,15 +14,13 @@ unsigned hardwareThreads();
 // The most threads parallelFor runs on, whatever it is asked for.
 inline constexpr unsigned kMostThreads = 1024;
 
-// The index ranges handed out: at least kLeastRange indices each (but the last), so that a
-// thread is never started for less, and at most kMostRange, so that the calling thread checks
-// often whether to stop. An index is about one solve.
-inline constexpr std::size_t kLeastRange = 16;
+// The most indices in one range handed out, so that the calling thread checks often whether to
+// stop. An index is about one solve.
 inline constexpr std::size_t kMostRange = 64;
 
 // Calls work(begin, end) for consecutive index ranges covering [0, count) exactly once, on up
 // to `threads` threads (0 means hardwareThreads()), the calling thread among them, and returns
-// when all are done. No more threads run than kMostThreads or than there are ranges. `work`
+// when all are done. No more threads run than kMostThreads or than there are indices. `work`
 // must not throw. Throws std::system_error when a thread cannot be started, after the threads
 // already started have finished.
 //

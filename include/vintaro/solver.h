@@ -107,7 +107,7 @@ class Solver {
 
     // Many scrambles at once on up to `threads` threads (0: all cores); lengths[i] belongs to
     // scrambles[i], whatever the thread count. The spans must have the same size. The threads
-    // are at most kMostThreads, and no more than one per 16 scrambles: a larger count gives the
+    // are at most kMostThreads, and no more than there are scrambles: a larger count gives the
     // same lengths on those. std::system_error when a thread cannot be started.
     //
     // `stopRequested`, when given, is called on the calling thread only, between the runs of at

@@ -70,9 +70,9 @@ print("done")
 
 
 def test_any_thread_count_runs_on_few_threads():
-    """threads far beyond the work (10**9, or one per row) gives the same lengths on no more
-    threads than the work has use for: in a child process whose address space leaves room for a
-    few hundred thread stacks, where one per row (thousands) could not start."""
+    """threads far beyond the work (10**9, or one per row) gives the same lengths on at most
+    1024 threads: in a child process whose address space leaves room for some 1,500 thread
+    stacks, where one per row (thousands) could not start."""
     if os.environ.get("VINTARO_SANITIZED"):
         pytest.skip("the sanitizers' run-time needs an unlimited address space")
     code = """
@@ -83,7 +83,7 @@ scrambles = vintaro.random_scrambles(3000, 17)
 expected = solver.optimal_lengths(scrambles, threads=1)
 with open("/proc/self/status") as status:
     size = next(int(line.split()[1]) for line in status if line.startswith("VmSize:")) * 1024
-limit = size + 3 * 2**30  # 384 stacks of 8 MiB; one per row would take 24 GiB
+limit = size + 12 * 2**30  # 1536 stacks of 8 MiB; one per row would take 24 GiB
 resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
 for threads in [3000, 10**9, 2**32 - 1]:
     assert (solver.optimal_lengths(scrambles, threads=threads) == expected).all(), threads

@@ -13,12 +13,13 @@ __version__: Final[str]
 _Scramble = Sequence[SupportsIndex]
 # A move: a slot name such as "UDDD u" and an amount, reduced into 0..11.
 _Move = Tuple[str, SupportsIndex]
-# Many scrambles: an (n, 14) array of any integer dtype, or anything numpy makes one of.
-_Scrambles = Union[npt.NDArray[np.integer], Sequence[_Scramble]]
+# Many scrambles: an (n, 14) array of any integer dtype (or bool), or rows as solve takes them.
+_Scrambles = Union[npt.NDArray[np.integer], npt.NDArray[np.bool_], Sequence[_Scramble]]
 
 class TableFileError(OSError):
-    """The table file is damaged or unreadable, or could not be written. The message and the
-    attribute filename name the file."""
+    """The table file is damaged, or cannot be opened, read or written. str() names the file
+    and the reason; filename is the path, strerror the reason, and errno the system's error
+    number where the system gave one (None for a file that is short or not the table)."""
 
 class MoveSlot:
     """One of the 30 move slots: its name and its effect."""
@@ -54,20 +55,25 @@ class Solver:
 
     Solver() generates the table in memory (a few milliseconds) and touches no file.
     Solver(table_path) loads the table from that file, or generates it and writes the file
-    when there is none (whole or not at all, as the programs do). A damaged or unreadable
-    file, or one that cannot be written, raises TableFileError naming the path.
+    when nothing is there (whole or not at all, as the programs do). A damaged file, or one
+    that cannot be opened, read or written, raises TableFileError naming the path and the
+    reason; something that is there but cannot be opened is never replaced. An empty path, or
+    one with a NUL character, raises ValueError.
     A Solver may be used from several threads at once."""
 
-    def __init__(self, table_path: Union[str, os.PathLike[str], None] = None) -> None: ...
+    def __init__(
+        self, table_path: Union[str, bytes, os.PathLike[str], os.PathLike[bytes], None] = None
+    ) -> None: ...
     def solve(self, scramble: _Scramble) -> Solution:
         """The scramble's optimal solution. ValueError unless there are 14 values, TypeError
-        for a value that is not an integer."""
+        for a value that is not an integer (booleans are 1 and 0)."""
     def optimal_lengths(
         self, scrambles: _Scrambles, threads: SupportsIndex | None = None
     ) -> npt.NDArray[np.int8]:
-        """The optimal length of every row of an (n, 14) integer array, as an int8 array.
-        Runs without the GIL on `threads` threads (None or 0: all cores); the result is the
-        same for every count."""
+        """The optimal length of every row of an (n, 14) integer array (or of rows as solve
+        takes them), as an int8 array. Runs without the GIL on up to `threads` threads (None
+        or 0: all cores; at most 1024, and no more than rows); the result is the same for every
+        count. Ctrl-C stops it."""
     def lengths_within(
         self, scrambles: _Scrambles, stop: SupportsIndex, threads: SupportsIndex | None = None
     ) -> npt.NDArray[np.int8]:
@@ -85,4 +91,4 @@ def scramble_from_moves(text: str) -> list[int]:
 
 def random_scrambles(n: SupportsIndex, seed: SupportsIndex) -> npt.NDArray[np.int64]:
     """An (n, 14) int64 array of the first n scrambles vintaro_stats draws with `seed`
-    (0..2**32-1)."""
+    (0..2**32-1). Ctrl-C stops it."""

@@ -54,9 +54,9 @@ constexpr bool kSanitized = false;
 #endif
 
 #if !defined(_WIN32)
-// Any thread count, up to the largest an unsigned holds, gives the same lengths, and runs no
-// more threads than the work has use for: in a process whose address space leaves room for a
-// few hundred thread stacks, where one thread per scramble (thousands) could not start.
+// Any thread count, up to the largest an unsigned holds, gives the same lengths on at most 1024
+// threads: in a process whose address space leaves room for some 1,500 thread stacks, where one
+// thread per scramble (thousands) could not start.
 TEST(ManyAtOnce, AnyThreadCountRunsOnFewThreadsWithTheSameLengths) {
     if (kSanitized) GTEST_SKIP() << "the sanitizers' run-time needs an unlimited address space";
     const std::vector<vtr::Scramble> scrambles = draws(3000, 17);
@@ -72,8 +72,8 @@ TEST(ManyAtOnce, AnyThreadCountRunsOnFewThreadsWithTheSameLengths) {
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            // 3 GiB more than now: 384 stacks of 8 MiB, where 3000 threads would take 24 GiB.
-            const rlim_t limit = static_cast<rlim_t>(sizeKiB + (3L << 20)) * 1024;
+            // 12 GiB more than now: 1536 stacks of 8 MiB, where 3000 threads would take 24 GiB.
+            const rlim_t limit = static_cast<rlim_t>(sizeKiB + (12L << 20)) * 1024;
             const rlimit space{limit, limit};
             if (::setrlimit(RLIMIT_AS, &space) != 0) ::_exit(3);
             std::vector<std::int8_t> lengths(scrambles.size(), -1);

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/support.h"
+
 #if !defined(_WIN32)
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -59,6 +61,9 @@ constexpr bool kSanitized = false;
 // thread per scramble (thousands) could not start.
 TEST(ManyAtOnce, AnyThreadCountRunsOnFewThreadsWithTheSameLengths) {
     if (kSanitized) GTEST_SKIP() << "the sanitizers' run-time needs an unlimited address space";
+    if (*vtr::test::kProgramEmulator != '\0') {
+        GTEST_SKIP() << "under an emulator the address-space limit binds the emulator too";
+    }
     const std::vector<vtr::Scramble> scrambles = draws(3000, 17);
     const std::vector<std::int8_t> expected = lengthsOneByOne(scrambles);
     long sizeKiB = -1;

@@ -1,5 +1,6 @@
 // The public library against the core and the programs: the same answers, errors as exceptions.
 #include <gtest/gtest.h>
+#include <vintaro/vintaro.h>
 
 #include <random>
 #include <sstream>
@@ -9,27 +10,25 @@
 #include "src/search.h"
 #include "src/table.h"
 #include "tests/support/support.h"
-#include <vintaro/vintaro.h>
 
 namespace {
 
 using vtr::test::TempDir;
 
 const vtr::Solver& solver() {
-    static const vtr::Solver s;
-    return s;
+    return vtr::test::generatedSolver();
 }
 
 // The moves line the interactive program writes for a scramble, without its leading space: a
 // whole session run in-process over a table file.
 std::string interactiveMoves(const vtr::Scramble& s) {
-    static const TempDir dir;
-    if (!std::filesystem::exists(dir / "phase2.table")) vtr::test::writeTableFile(dir / "phase2.table");
+    static const vtr::test::TableDir dir;
     std::ostringstream line;
     for (int dial : s) line << dial << ' ';
     std::istringstream in(line.str() + "\nq\n");
     std::ostringstream out, err;
-    vtr::app::solver::runSession(in, out, err, [] { return 0; }, dir / "phase2.table");
+    vtr::app::solver::runSession(
+        in, out, err, [] { return 0; }, dir / "phase2.table");
     const std::string text = out.str();
     const std::size_t optimal = text.find(" moves is optimal:\n");
     const std::size_t begin = text.find('\n', optimal) + 1;
@@ -93,9 +92,9 @@ TEST(Api, ManyAtOnceIsTheSameForEveryThreadCount) {
         solver().lengthsWithin(scrambles, stop, two, 2);
         EXPECT_EQ(one, two);
         for (std::size_t i = 0; i < scrambles.size(); ++i) {
-            ASSERT_EQ(vtr::detail::searchWithStop(scrambles[i].data(),
-                                                   vtr::test::generatedTable(), stop),
-                      one[i])
+            ASSERT_EQ(
+                vtr::detail::searchWithStop(scrambles[i].data(), vtr::test::generatedTable(), stop),
+                one[i])
                 << i;
         }
     }
@@ -108,9 +107,7 @@ TEST(Api, TableFromFile) {
     const auto file = dir / "tables" / "p2.bin";
     std::filesystem::create_directory(dir / "tables");
     EXPECT_EQ(vtr::TableSource::kWritten, vtr::Solver(file).source());
-    EXPECT_EQ(vtr::test::readFile(file),
-              std::string(reinterpret_cast<const char*>(vtr::test::generatedTable()),
-                          vtr::detail::kTableSize));
+    EXPECT_EQ(vtr::test::readFile(file), vtr::test::generatedBytes());
     const vtr::Solver loaded(file);
     EXPECT_EQ(vtr::TableSource::kLoaded, loaded.source());
     EXPECT_EQ(vtr::TableSource::kGenerated, solver().source());

@@ -83,15 +83,42 @@ void expectNextStartSucceeds(const QuickStart& program, const fs::path& dir, con
     EXPECT_EQ(after.listing, expected);
 }
 
+// A point of a traced run named so that it carries over to another run of the same program: the
+// k-th stop at this entry or exit of this system call. Runs of one program do not all make the
+// same system calls: the C library may add one now and then (glibc's mkstemp, in about one run
+// in 20, draws the random bits of its name a second time, through getrandom), so the n-th stop
+// of one run need not be the n-th of the next. Where the kernel does not name the calls, the
+// k-th stop is the k-th of the run.
+struct Landmark {
+    long call;
+    bool entry;
+    int occurrence;
+    auto operator<=>(const Landmark&) const = default;
+};
+
+// Names the stops of one run in turn.
+class Landmarks {
+  public:
+    Landmark next(const SyscallStop& stop) {
+        return {stop.call, stop.entry, ++seen_[{stop.call, stop.entry}]};
+    }
+
+  private:
+    std::map<std::pair<long, bool>, int> seen_;
+};
+
 // Kills a first start at system calls throughout its run: around every change it makes to the
 // directory, and at regular steps in between. Killed at any point, the directory holds no table
 // file or the whole table, and the next start succeeds. The state is also checked at every
 // stop of an undisturbed run, which is what a kill there would leave.
 TEST(KilledFirstStart, LeavesNoTableOrTheWholeTableAtEverySystemCall) {
     TempDir probe;
-    std::vector<DirState> seen;  // seen[n - 1]: the directory while stopped at stop n
-    const Traced whole = runTraced(VINTARO_EXE, probe.path(), [&](int) {
+    std::vector<DirState> seen;          // seen[n - 1]: the directory while stopped at stop n
+    std::map<Landmark, int> probeStops;  // the stop of the undisturbed run at each landmark
+    Landmarks probeLandmarks;
+    const Traced whole = runTraced(VINTARO_EXE, probe.path(), [&](const SyscallStop& stop) {
         seen.push_back(describe(probe.path()));
+        probeStops.emplace(probeLandmarks.next(stop), stop.n);
         return false;
     });
     if (whole.status == 125) GTEST_SKIP() << "this process may not trace its children (ptrace)";
@@ -127,8 +154,16 @@ TEST(KilledFirstStart, LeavesNoTableOrTheWholeTableAtEverySystemCall) {
 
     std::map<std::string, std::unique_ptr<TempDir> > leftStates;
     for (const int stop : killAt) {
+        // Killed at the first of its stops that the probe also made, at or after the probe's
+        // stop `stop`: that very stop where this run made the same calls so far, the next stop
+        // both made where this run left out the probe's call at `stop`. Calls that only this
+        // run makes are passed over.
         auto dir = std::make_unique<TempDir>();
-        const Traced killed = runTraced(VINTARO_EXE, dir->path(), [&](int n) { return n == stop; });
+        Landmarks landmarks;
+        const Traced killed = runTraced(VINTARO_EXE, dir->path(), [&](const SyscallStop& at) {
+            const auto found = probeStops.find(landmarks.next(at));
+            return found != probeStops.end() && found->second >= stop;
+        });
         ASSERT_TRUE(killed.killed) << "stop " << stop;
         const DirState left = describe(dir->path());
         EXPECT_TRUE(!left.hasTable || left.tableWhole) << "killed at stop " << stop << ":\n"

@@ -200,7 +200,7 @@ void expectFirstStart(const QuickStart& program, const Outcome& outcome) {
 // Tracing and measuring.
 
 Traced runTraced(const std::string& exe, const fs::path& dir,
-                 const std::function<bool(int)>& atStop) {
+                 const std::function<bool(const SyscallStop&)>& atStop) {
     const Command command(exe, {});
     // LeakSanitizer cannot run in a traced process; leaks are the untraced tests' concern.
     const char* asan = std::getenv("ASAN_OPTIONS");
@@ -225,6 +225,7 @@ Traced runTraced(const std::string& exe, const fs::path& dir,
     }
     ::ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
     long pass = 0;
+    long call = -1;  // the system call of the last entry, which its exit does not name
     for (;;) {
         ::ptrace(PTRACE_SYSCALL, pid, nullptr, pass);
         pass = 0;
@@ -237,7 +238,14 @@ Traced runTraced(const std::string& exe, const fs::path& dir,
             pass = WSTOPSIG(raw);
             continue;
         }
-        if (atStop(++traced.stops)) {
+        SyscallStop stop{.n = ++traced.stops};
+        __ptrace_syscall_info info{};
+        if (::ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof info, &info) > 0) {
+            stop.entry = info.op == PTRACE_SYSCALL_INFO_ENTRY;
+            if (stop.entry) call = static_cast<long>(info.entry.nr);
+            stop.call = call;
+        }
+        if (atStop(stop)) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, &raw, 0);
             traced.killed = true;

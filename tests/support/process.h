@@ -96,6 +96,14 @@ void expectFirstStart(const QuickStart& program, const Outcome& outcome);
 // ---------------------------------------------------------------------------------------------
 // Tracing and measuring.
 
+// A stop of a traced program: the n-th of its run, at the entry or the exit of system call
+// `call` (its number on this machine; -1 where the kernel does not say, before Linux 5.3).
+struct SyscallStop {
+    int n = 0;
+    long call = -1;
+    bool entry = false;
+};
+
 struct Traced {
     int stops = 0;
     bool killed = false;
@@ -103,10 +111,10 @@ struct Traced {
 };
 
 // Runs `exe` in `dir` under ptrace with its standard streams on /dev/null. It stops at the entry
-// and at the exit of every system call; `atStop(n)` is called while it is stopped at the n-th of
-// these stops and returns true to kill it right there.
+// and at the exit of every system call; `atStop` is called while it is stopped there and
+// returns true to kill it right there.
 Traced runTraced(const std::string& exe, const std::filesystem::path& dir,
-                 const std::function<bool(int)>& atStop);
+                 const std::function<bool(const SyscallStop&)>& atStop);
 
 // A run to its end with its output (standard output and error together) and its peak resident
 // memory, read from /proc the moment it exits, while its memory is still there.

@@ -60,7 +60,14 @@ run() {
                 -e 's/^Took [0-9.e+-]* seconds/Took T seconds/' "$work/out"
         fi
         echo "--- standard error"
-        sed -e 's/\r$//' "$work/err"
+        # Wine's own processes, started with the program, write to the same standard error: now
+        # and then (about one start in 30) a page fault in its ntoskrnl.exe, on a line of its own
+        # beginning "wine: ". Such lines are wine's, not the program's.
+        if [ "$preset" = windows ]; then
+            sed -e 's/\r$//' -e '/^wine: /d' "$work/err"
+        else
+            sed -e 's/\r$//' "$work/err"
+        fi
         echo "--- status $status"
     }
 }

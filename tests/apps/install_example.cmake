@@ -50,6 +50,26 @@ if(NOT out STREQUAL expected)
   message(FATAL_ERROR "solve_one printed\n${out}\nexpected\n${expected}")
 endif()
 
+# Wrong arguments are named in words, with the usage, and status 1.
+set(usage "usage: solve_one d0 d1 ... d13  (14 integers, the dials; each is reduced into 0..11)\n")
+set(wrong_args
+    "1 2 3 4 5 6 7 8 9 10 11 12 13|solve_one: expected 14 integers, got 13\n"
+    "|solve_one: expected 14 integers, got 0\n"
+    "0 1 2 abc 4 5 6 7 8 9 10 11 12 13|solve_one: dial d3: \"abc\" is not an integer\n"
+    "0 1 2 3 4 5 6 7 8 9 10 11 12 1.5|solve_one: dial d13: \"1.5\" is not an integer\n"
+    "-99999999999999999999 1 2 3 4 5 6 7 8 9 10 11 12 13|solve_one: dial d0: \"-99999999999999999999\" lies outside the 64-bit integers\n")
+foreach(row IN LISTS wrong_args)
+  string(REPLACE "|" ";" row "${row}")
+  list(GET row 0 args)
+  list(GET row 1 message)
+  separate_arguments(args UNIX_COMMAND "${args}")
+  execute_process(COMMAND ${WORK_DIR}/build/solve_one ${args} RESULT_VARIABLE status
+                  OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 1 OR NOT out STREQUAL "" OR NOT err STREQUAL "${message}${usage}")
+    message(FATAL_ERROR "solve_one ${args}: status ${status}, printed\n${out}\nand\n${err}")
+  endif()
+endforeach()
+
 # The same program built by hand with the flags pkg-config gives.
 find_program(PKG_CONFIG pkg-config)
 if(PKG_CONFIG)

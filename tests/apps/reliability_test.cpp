@@ -1138,19 +1138,18 @@ struct FailureCase {
 
 using Failures = WithTable;
 
-// The reason is named when the write that fails is the last one; a program that went on after
-// an earlier failure says only that output was lost.
+// The system's reason is named whichever write fails: the last one, or an earlier one (a prompt
+// flushed before reading) after which the program went on.
 TEST_F(Failures, FullStandardOutputGivesStatusFour) {
-    const std::string lost = ": error writing standard output\n";
     const std::string full = ": error writing standard output: No space left on device\n";
     const std::string zero = "0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
     std::vector<FailureCase> cases = {
-        {"interactive", VINTARO_EXE, {}, "q\n", 4, "", "vintaro" + lost},
-        {"interactive solving", VINTARO_EXE, {}, zero + zero + "q\n", 4, "", "vintaro" + lost},
-        {"statistics", VINTARO_STATS_EXE, {}, "3 0\n", 4, "", "vintaro_stats" + lost},
+        {"interactive", VINTARO_EXE, {}, "q\n", 4, "", "vintaro" + full},
+        {"interactive solving", VINTARO_EXE, {}, zero + zero + "q\n", 4, "", "vintaro" + full},
+        {"statistics", VINTARO_STATS_EXE, {}, "3 0\n", 4, "", "vintaro_stats" + full},
     };
 #ifdef VINTARO_WITH_OPTIONS
-    cases.push_back({"batch", VINTARO_EXE, {"--batch"}, zero + zero, 4, "", "vintaro" + lost});
+    cases.push_back({"batch", VINTARO_EXE, {"--batch"}, zero + zero, 4, "", "vintaro" + full});
     cases.push_back({"version", VINTARO_EXE, {"--version"}, "", 4, "", "vintaro" + full});
     cases.push_back({"statistics with options",
                      VINTARO_STATS_EXE,
@@ -1158,7 +1157,7 @@ TEST_F(Failures, FullStandardOutputGivesStatusFour) {
                      "3 0\n",
                      4,
                      "",
-                     "vintaro_stats" + lost});
+                     "vintaro_stats" + full});
 #endif
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1167,6 +1166,15 @@ TEST_F(Failures, FullStandardOutputGivesStatusFour) {
         EXPECT_EQ(outcome.status, c.status);
         EXPECT_EQ(outcome.out, c.out);
         EXPECT_EQ(outcome.err, c.err);
+    }
+    // Started with standard output closed: the reason is the closed descriptor.
+    const std::string closed = ": error writing standard output: Bad file descriptor\n";
+    for (const auto& [exe, input, message] :
+         {std::tuple{VINTARO_EXE, zero + "q\n", "vintaro" + closed},
+          std::tuple{VINTARO_STATS_EXE, std::string("3 0\n"), "vintaro_stats" + closed}}) {
+        const Outcome outcome = run({exe, dir(), input, [] { ::close(1); }});
+        EXPECT_EQ(4, outcome.status) << exe;
+        EXPECT_EQ(message, outcome.err);
     }
 }
 

@@ -15,12 +15,17 @@ endfunction()
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
-foreach(file bin/vintaro bin/vintaro_stats include/vintaro/vintaro.h share/man/man1/vintaro.1
-             share/man/man1/vintaro_stats.1)
-  if(NOT EXISTS ${prefix}/${file})
+# The man pages are gzipped where gzip is found.
+foreach(file bin/vintaro bin/vintaro_stats include/vintaro/vintaro.h include/vintaro/statistics.h
+             share/man/man1/vintaro.1 share/man/man1/vintaro_stats.1)
+  if(NOT EXISTS ${prefix}/${file} AND NOT (file MATCHES "\\.1$" AND EXISTS ${prefix}/${file}.gz))
     message(FATAL_ERROR "not installed: ${file}")
   endif()
 endforeach()
+# The packages' documents are theirs alone.
+if(EXISTS ${prefix}/share/doc OR EXISTS ${prefix}/share/lintian)
+  message(FATAL_ERROR "cmake --install put the Debian packages' documents in ${prefix}/share")
+endif()
 
 # The library reports and never prints or ends the process: its archive refers to no exit and no
 # standard stream.

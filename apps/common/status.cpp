@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iostream>
 #include <new>
+#include <optional>
 #include <ostream>
 #include <streambuf>
 #include <system_error>
@@ -82,8 +83,9 @@ class KeptReason {
 }  // namespace
 
 int runGuarded(std::string_view program, std::ostream& out, std::ostream& err,
-               const std::function<int()>& body) {
-    KeptReason kept(out);
+               const std::function<int()>& body, OutputReason reason) {
+    std::optional<KeptReason> kept;
+    if (reason == OutputReason::kKept) kept.emplace(out);
     int status = kExitOk;
     try {
         status = body();
@@ -94,17 +96,20 @@ int runGuarded(std::string_view program, std::ostream& out, std::ostream& err,
         err << program << ": cannot start a thread: " << e.what() << '\n';
         status = kExitNoMemory;
     }
+    errno = 0;
     out.flush();
     // std::cout writes through the C stream stdout, whose buffer may still hold the last bytes;
     // only its flush tells whether they arrived.
     bool lost = out.bad();
     if (&out == &std::cout) {
-        const bool flushed = kept.keeper().watch([] { return std::fflush(stdout); },
-                                                 [](int r) { return r != 0; }) == 0;
-        lost = !flushed || std::ferror(stdout) || lost;
+        const auto flush = [] { return std::fflush(stdout); };
+        const int flushed =
+            kept ? kept->keeper().watch(flush, [](int r) { return r != 0; }) : flush();
+        lost = flushed != 0 || std::ferror(stdout) || lost;
     }
     if (lost) {
-        const int code = kept.keeper().reason();
+        // Without the keeper, only a reason that the last flush gave is known.
+        const int code = kept ? kept->keeper().reason() : errno;
         err << program << ": error writing standard output";
         if (code != 0) err << ": " << std::strerror(code);
         err << '\n';

@@ -198,6 +198,9 @@ StatisticsReport mergeReports(std::span<const StatisticsReport> reports, const S
                               "shard " + shardText(shard.shardIndex, shard.shardCount) +
                                   " is given twice (also " + nameOf(at->second) + ")");
         }
+        if (shard.millis > INT64_MAX - whole.millis) {
+            throw ReportError(p, nameOf(p), "\"seconds\" add up past any run's time");
+        }
         for (int k = 0; k < kLengthCount; ++k) whole.tally.histogram[k] += shard.tally.histogram[k];
         foldEntry(whole.tally.easiest, shard.tally.easiest, true);
         foldEntry(whole.tally.hardest, shard.tally.hardest, false);

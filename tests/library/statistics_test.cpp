@@ -138,6 +138,8 @@ TEST(StatisticsMerge, RefusesWhatNoRunMade) {
          "\"hardest\" has no index but is not the initial entry"},
         {"shard index past the count", [](auto& r) { r[2].shardIndex = 3; }, 2,
          "\"shard\" is not [I, N] with I < N"},
+        {"times past 64 bits", [](auto& r) { r[2].millis = INT64_MAX; }, 2,
+         "\"seconds\" add up past any run's time"},
         {"another seed", [](auto& r) { r[2].seed = 4; }, 2,
          "seed 4 differs from seed 3 in reports[0]; not a shard of the same run"},
         {"another stop", [](auto& r) { r[1].stopAt = 9; }, 1,

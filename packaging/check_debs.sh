@@ -65,8 +65,8 @@ for package in "${packages[@]}"; do dpkg -L "$package" >"$work/$package.list"; d
 # The programs.
 version=$(dpkg-deb --field "${debs[0]}" Version)
 [ "$(vintaro --version)" = "vintaro ${version%-*}" ] || fail "vintaro --version: $(vintaro --version)"
-scramble="9 1 10 10 1 11 10 2 7 3 1 6 3 2"
-batch=$(echo "$scramble" | vintaro --batch --table "$work/phase2.table")
+scramble=(9 1 10 10 1 11 10 2 7 3 1 6 3 2)
+batch=$(echo "${scramble[*]}" | vintaro --batch --table "$work/phase2.table")
 [[ $batch == "10: "* ]] || fail "vintaro --batch printed: $batch"
 [ "$(echo '11 11 0 11 11 0 0 0 0 0 0 0 0 0' | vintaro --batch --table "$work/phase2.table")" = \
     "1: UDDD u" ] || fail "vintaro --batch does not solve a one-move scramble"
@@ -76,11 +76,12 @@ gzip -t /usr/share/man/man1/vintaro.1.gz /usr/share/man/man1/vintaro_stats.1.gz 
 expected=$(printf 'Optimal length: 10\nSolution: %s' "${batch#10: }")
 cmake -S examples/solve_one -B "$work/solve_one" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$work/solve_one" >/dev/null
-[ "$("$work/solve_one/solve_one" $scramble)" = "$expected" ] || fail "solve_one (find_package)"
+[ "$("$work/solve_one/solve_one" "${scramble[@]}")" = "$expected" ] ||
+    fail "solve_one (find_package)"
 # shellcheck disable=SC2046  # the flags are words
 c++ -std=c++20 examples/solve_one/main.cpp $(pkg-config --cflags --libs vintaro) \
     -o "$work/solve_one_pc"
-[ "$("$work/solve_one_pc" $scramble)" = "$expected" ] || fail "solve_one (pkg-config)"
+[ "$("$work/solve_one_pc" "${scramble[@]}")" = "$expected" ] || fail "solve_one (pkg-config)"
 
 # The Python module, from Debian's own package directory, with no help.
 where=$(cd "$work" && env -u PYTHONPATH /usr/bin/python3 -c '

@@ -3,11 +3,10 @@
 // library's: many optimal lengths on 1 and 2 threads, the same on solved scrambles (where the
 // search costs next to nothing and the rest is the call itself), and single solves.
 #include <benchmark/benchmark.h>
+#include <vintaro/vintaro.h>
 
 #include <cstdint>
 #include <vector>
-
-#include <vintaro/vintaro.h>
 
 namespace {
 

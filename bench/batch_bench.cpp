@@ -1,15 +1,15 @@
 // Batch throughput of vintaro --batch, in-process: scrambles solved per second on 1 and on 2
 // threads (reading, solving, replaying and writing the records), and the ratio of the two.
 #include <benchmark/benchmark.h>
+#include <vintaro/vintaro.h>
 
 #include <cstdio>
 #include <map>
 #include <sstream>
 #include <string>
 
-#include "bench/console_options.h"
 #include "apps/vintaro/batch.h"
-#include <vintaro/vintaro.h>
+#include "bench/console_options.h"
 
 namespace {
 

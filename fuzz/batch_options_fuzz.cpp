@@ -11,18 +11,19 @@
 #include <variant>
 #include <vector>
 
-#include "fuzz/fuzz_support.h"
+#include "apps/common/options.h"
 #include "apps/vintaro/options.h"
+#include "fuzz/fuzz_support.h"
 #include "src/scramble_line.h"
 
 namespace {
 
-using vintaro_fuzz::check;
+using vtr::fuzz::check;
 
 void checkStrictLine(std::string_view line) {
-    using vtr::app::solver::LineReading;
-    const LineReading whole = vtr::app::solver::readStrictLine(line);
-    vtr::app::solver::ScrambleLineReader pieces(vtr::app::solver::LineMode::kStrict);
+    using vtr::detail::LineReading;
+    const LineReading whole = vtr::detail::readStrictLine(line);
+    vtr::detail::ScrambleLineReader pieces(vtr::detail::LineMode::kStrict);
     // Pieces of 1, 2, 3, ... bytes: every cut falls somewhere.
     for (std::size_t pos = 0, take = 1; pos < line.size(); pos += take, ++take) {
         pieces.feed(line.substr(pos, take));
@@ -32,7 +33,7 @@ void checkStrictLine(std::string_view line) {
           "a line read in pieces reads otherwise");
     switch (whole.kind) {
         case LineReading::Kind::kScramble: {
-            const auto prompt = vtr::app::solver::parseScrambleLine(line);
+            const auto prompt = vtr::detail::parseScrambleLine(line);
             check(prompt && *prompt == whole.scramble, "the prompt reads a strict line otherwise");
             for (const int dial : whole.scramble) check(dial >= 0 && dial <= 11, "a dial outside");
             break;
@@ -72,7 +73,8 @@ void checkArguments(std::string_view bytes) {
     }
     const auto& call = std::get<vtr::app::solver::Invocation>(parsed);
     check(out.str().empty() && err.str().empty(), "parsing wrote and went on");
-    check(call.settings.threads >= 1 && call.settings.threads <= 1024, "threads out of range");
+    // 0 stands for all cores.
+    check(call.settings.threads <= vtr::app::kMaxThreads, "threads out of range");
     check(call.batch || call.input.empty(), "--input without --batch");
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <system_error>
 
-namespace vintaro_fuzz {
+namespace vtr::fuzz {
 
 inline void check(bool holds, const char* what) {
     if (!holds) {
@@ -37,4 +37,4 @@ inline const std::filesystem::path& scratchDirectory() {
     return dir;
 }
 
-}  // namespace vintaro_fuzz
+}  // namespace vtr::fuzz

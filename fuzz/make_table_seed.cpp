@@ -10,7 +10,6 @@
 #include <memory>
 
 #include "src/table.h"
-#include "src/puzzle.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -18,20 +17,21 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path dir = argv[1];
-    const auto table = std::make_unique<std::uint8_t[]>(vtr::detail::kTableSize);
-    vtr::detail::generatePhase2Table(vtr::detail::kPhase2Moves.data(), table.get());
+    const auto owned = std::make_unique<vtr::detail::Phase2Table>();
+    std::uint8_t* const table = owned->data();
+    vtr::detail::generatePhase2Table(table);
     const auto write = [&](const char* name, std::size_t size, bool extraByte) {
         std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(table.get()), static_cast<std::streamsize>(size));
+        out.write(reinterpret_cast<const char*>(table), static_cast<std::streamsize>(size));
         if (extraByte) out.put('\x07');
         return static_cast<bool>(out.flush());
     };
     const std::size_t size = vtr::detail::kTableSize;
     bool written = write("generated-table", size, false) && write("generated-longer", size, true) &&
                    write("generated-short", size - 1, false);
-    std::uint8_t* const depthOne = table.get() + vtr::detail::phase2Index({1, 1, 1, 1, 1, 0});
-    std::uint8_t* const depthThree = std::find(table.get(), table.get() + size, 3);
-    std::uint8_t* const depthFour = std::find(table.get(), table.get() + size, 4);
+    std::uint8_t* const depthOne = table + vtr::detail::phase2Index({1, 1, 1, 1, 1, 0});
+    std::uint8_t* const depthThree = std::find(table, table + size, 3);
+    std::uint8_t* const depthFour = std::find(table, table + size, 4);
     std::swap(*depthThree, *depthFour);
     written = written && write("generated-shuffled", size, false);
     std::swap(*depthThree, *depthFour);

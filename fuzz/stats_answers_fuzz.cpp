@@ -14,22 +14,22 @@
 #include <sstream>
 #include <string>
 
-#include "src/table.h"
-#include "src/puzzle.h"
-#include "fuzz/fuzz_support.h"
+#include "apps/common/table_start.h"
 #include "apps/vintaro_stats/stats_run.h"
+#include "fuzz/fuzz_support.h"
+#include "src/table.h"
 
 namespace {
 
-using vintaro_fuzz::check;
+using vtr::fuzz::check;
 
 // The table file, written once in the scratch directory.
 const std::filesystem::path& tableFile() {
     static const std::filesystem::path file = [] {
-        const std::filesystem::path path = vintaro_fuzz::scratchDirectory() / "phase2.table";
-        const auto table = std::make_unique<std::uint8_t[]>(vtr::detail::kTableSize);
-        vtr::detail::generatePhase2Table(vtr::detail::kPhase2Moves.data(), table.get());
-        check(vtr::detail::writePhase2Table(path, table.get()), "cannot write the table");
+        const std::filesystem::path path = vtr::fuzz::scratchDirectory() / "phase2.table";
+        vtr::detail::Phase2Table table;
+        vtr::detail::generatePhase2Table(table.data());
+        check(vtr::detail::writePhase2Table(path, table.data()), "cannot write the table");
         return path;
     }();
     return file;
@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(status == 0, "the run fails");
     check(err.str().empty(), "the run writes to standard error");
     const std::string expectedStart = std::string("Vintaro (Statistics Version)\n") +
-                                      vtr::detail::kTableFoundMessage +
+                                      vtr::app::kTableFoundMessage +
                                       "How many random solves?\n"
                                       "How many moves to stop searching at? (Enter 0 for "
                                       "optimal solves.)\n";

@@ -6,6 +6,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 #include <pybind11/stl/filesystem.h>
+#include <vintaro/vintaro.h>
 
 #include <algorithm>
 #include <array>
@@ -16,8 +17,6 @@
 #include <span>
 #include <string>
 #include <vector>
-
-#include <vintaro/vintaro.h>
 
 namespace py = pybind11;
 
@@ -380,6 +379,19 @@ sign and size are reduced into 0..11. apply(x, solver.solve(x).moves) is all zer
 Move text, such as Solution.text, read back into (name, amount) pairs.
 
 Moves are separated by white space; ValueError names the first fault.)");
+
+    m.def(
+        "scramble_from_moves",
+        [](const py::str& text) {
+            const vtr::Scramble s = vtr::scrambleFromMoves(text.cast<std::string>());
+            return std::vector<int>(s.begin(), s.end());
+        },
+        py::arg("text"), R"(scramble_from_moves(text: str) -> list[int]
+
+The scramble that the moves of `text` make from all zeros, as 14 ints 0..11.
+
+A scramble written as the moves that make it, read into its dials; as a line of move text
+in vintaro --batch. ValueError names the first fault, as parse_moves does.)");
 
     m.def(
         "random_scrambles",

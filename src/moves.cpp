@@ -63,8 +63,8 @@ Scramble afterMoves(Scramble scramble, std::span<const Move> moves) {
     for (const Move& move : moves) {
         for (int i = 0; i < kDialCount; ++i) {
             // An effect of -1 turned by k is 12 - k; every sum stays non-negative.
-            scramble[i] =
-                (scramble[i] + (kPositions + kMoveEffects[move.slot][i]) * move.amount) % kPositions;
+            scramble[i] = (scramble[i] + (kPositions + kMoveEffects[move.slot][i]) * move.amount) %
+                          kPositions;
         }
     }
     return scramble;

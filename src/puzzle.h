@@ -4,11 +4,11 @@
 // nothing here owns memory or does I/O.
 #pragma once
 
+#include <vintaro/puzzle.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
-
-#include <vintaro/puzzle.h>
 
 namespace vtr::detail {
 
@@ -155,7 +155,8 @@ void forEachTupleWithinTwoMoves(Visit visit) {
         // The moves of a row are 11 in a row; y starts at the next row.
         for (std::size_t y = (x / 11 + 1) * 11; y < single.size(); ++y) {
             Coords sum{};
-            for (int j = 0; j < kCoordCount; ++j) sum[j] = (single[x][j] + single[y][j]) % kPositions;
+            for (int j = 0; j < kCoordCount; ++j)
+                sum[j] = (single[x][j] + single[y][j]) % kPositions;
             visit(sum, 2);
         }
     }

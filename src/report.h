@@ -2,9 +2,9 @@
 // first optimal candidate, spelt out through the table. Pure functions; no I/O.
 #pragma once
 
-#include <cstdint>
-
 #include <vintaro/solver.h>
+
+#include <cstdint>
 
 #include "src/search.h"
 

@@ -1,5 +1,4 @@
 #include <vintaro/solver.h>
-
 #include <vintaro/vintaro.h>
 
 #include "src/moves.h"
@@ -38,10 +37,11 @@ SearchReport reportOf(const Scramble& scramble, const FullSearch& search,
 
 }  // namespace detail
 
-
 TableFileError::TableFileError(const std::filesystem::path& path, Step step)
     : std::runtime_error("table file " + path.string() +
-                         " is damaged or unreadable, or could not be written"), path_(path), step_(step) {}
+                         " is damaged or unreadable, or could not be written"),
+      path_(path),
+      step_(step) {}
 
 struct Solver::Table {
     detail::Phase2Table bytes;
@@ -57,8 +57,8 @@ Solver::Solver(const std::filesystem::path& tableFile) {
     auto table = std::make_shared<Table>();
     const detail::TableFileOutcome outcome = detail::prepareTable(table->bytes.data(), tableFile);
     if (outcome.failed) {
-        throw TableFileError(tableFile, outcome.found ? TableFileError::Step::kRead
-                                                      : TableFileError::Step::kWrite);
+        throw TableFileError(
+            tableFile, outcome.found ? TableFileError::Step::kRead : TableFileError::Step::kWrite);
     }
     source_ = outcome.found ? TableSource::kLoaded : TableSource::kWritten;
     table_ = std::move(table);

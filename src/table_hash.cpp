@@ -1,9 +1,11 @@
 #include "src/table_hash.h"
 
 #if defined(VINTARO_HAVE_XXHASH)
-// The plain C version everywhere: the table is hashed once per start, in about a tenth of a
-// millisecond, and this keeps every build on the same code.
+// The portable build takes XXH3's plain C code, as it takes plain C++ lanes; the hash is the
+// same either way.
+#if defined(VINTARO_PORTABLE)
 #define XXH_VECTOR XXH_SCALAR
+#endif
 #define XXH_INLINE_ALL
 #include <xxhash.h>
 #endif

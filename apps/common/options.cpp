@@ -1,8 +1,8 @@
 #include "apps/common/options.h"
 
-#include <ostream>
-
 #include <vintaro/vintaro.h>
+
+#include <ostream>
 
 #include "apps/common/status.h"
 

@@ -3,11 +3,11 @@
 // what happened; these turn it into the programs' words.
 #pragma once
 
+#include <vintaro/solver.h>
+
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
-
-#include <vintaro/solver.h>
 
 namespace vtr::app {
 

@@ -4,12 +4,12 @@
 // the given streams only; one call runs on the calling thread and the threads it starts.
 #pragma once
 
+#include <vintaro/vintaro.h>
+
 #include <cstddef>
 #include <functional>
 #include <iosfwd>
 #include <string>
-
-#include <vintaro/vintaro.h>
 
 namespace vtr::app::solver {
 

@@ -3,9 +3,9 @@
 // only.
 #pragma once
 
-#include <iosfwd>
-
 #include <vintaro/solver.h>
+
+#include <iosfwd>
 
 namespace vtr::app::solver {
 

@@ -1,5 +1,7 @@
 #include "apps/vintaro/options.h"
 
+#include <vintaro/vintaro.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -9,8 +11,6 @@
 #include <optional>
 #include <ostream>
 #include <string>
-
-#include <vintaro/vintaro.h>
 
 #include "apps/common/clock.h"
 #include "apps/common/options.h"

@@ -2,10 +2,10 @@
 // names the same scrambles in every program and interface. One object belongs to one thread.
 #pragma once
 
+#include <vintaro/puzzle.h>
+
 #include <cstdint>
 #include <memory>
-
-#include <vintaro/puzzle.h>
 
 namespace vtr {
 

@@ -3,13 +3,13 @@
 // 11), moves separated by single spaces. Pure functions; safe from any thread.
 #pragma once
 
+#include <vintaro/puzzle.h>
+
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <vintaro/puzzle.h>
 
 namespace vtr {
 
@@ -24,5 +24,10 @@ std::string formatMoves(std::span<const Move> moves);
 // Moves separated by white space, each a slot name followed at once by its amount's short form
 // (or a number 1..11). std::invalid_argument naming the first fault and where it is.
 std::vector<Move> parseMoves(std::string_view text);
+
+// The scramble that the moves of `text` make from all zeros: a scramble written as the moves
+// that make it, read into its 14 dials (applyMoves of all zeros and parseMoves(text)).
+// std::invalid_argument as parseMoves.
+Scramble scrambleFromMoves(std::string_view text);
 
 }  // namespace vtr

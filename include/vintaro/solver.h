@@ -3,6 +3,8 @@
 // exceptions; nothing here prints or ends the process.
 #pragma once
 
+#include <vintaro/puzzle.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -10,8 +12,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <vintaro/puzzle.h>
 
 namespace vtr {
 

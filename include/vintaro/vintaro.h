@@ -3,12 +3,13 @@
 // the process, and every type documents what may be shared between threads.
 #pragma once
 
-#include <string_view>
-
 #include <vintaro/draws.h>
 #include <vintaro/notation.h>
 #include <vintaro/puzzle.h>
 #include <vintaro/solver.h>
+#include <vintaro/statistics.h>
+
+#include <string_view>
 
 namespace vtr {
 

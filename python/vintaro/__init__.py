@@ -20,6 +20,7 @@ from ._vintaro import (
     apply,
     parse_moves,
     random_scrambles,
+    scramble_from_moves,
 )
 
 __all__ = [
@@ -31,6 +32,7 @@ __all__ = [
     "apply",
     "parse_moves",
     "random_scrambles",
+    "scramble_from_moves",
 ]
 
 # The classes and functions belong to this package as far as help() and reprs are concerned.

@@ -6,13 +6,13 @@
 #include <random>
 #include <sstream>
 
+#include "apps/vintaro/interactive_search.h"
 #include "src/moves.h"
 #include "src/notation.h"
 #include "src/report.h"
 #include "src/search.h"
 #include "tests/support/oracle.h"
 #include "tests/support/support.h"
-#include "apps/vintaro/interactive_search.h"
 
 namespace {
 

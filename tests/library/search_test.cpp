@@ -47,8 +47,7 @@ TEST(StatisticsSearch, OneWalkGivesTheResultOfEveryStoppingWalk) {
     const Scramble scrambles[] = {{9, 1, 10, 10, 1, 11, 10, 2, 7, 3, 1, 6, 3, 2},
                                   {3, 0, 5, 7, 1, 1, 9, 4, 11, 0, 2, 8, 6, 10}};
     for (const Scramble& s : scrambles) {
-        const vtr::oracle::Walk walk =
-            vtr::oracle::exhaustiveWalk(s.data(), generatedTable());
+        const vtr::oracle::Walk walk = vtr::oracle::exhaustiveWalk(s.data(), generatedTable());
         for (int stopAt : {0, 8, 9, 10, 11, 12, 13, 14, 15}) {
             EXPECT_EQ(vtr::oracle::exhaustiveWithStop(s.data(), generatedTable(), stopAt),
                       walk.resultFor(stopAt))

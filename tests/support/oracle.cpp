@@ -101,8 +101,7 @@ vtr::detail::FullSearch walk(const int* s, const std::uint8_t* table, OnExamined
                                     const int total =
                                         p + table[q0 * 248832 + q1 * 20736 + q2 * 1728 + q3 * 144 +
                                                   q4 * 12 + q5];
-                                    const vtr::detail::Amounts a = {a0, a1, a2, a3,
-                                                                     a4, a5, a6, a7};
+                                    const vtr::detail::Amounts a = {a0, a1, a2, a3, a4, a5, a6, a7};
                                     if (onExamined(p, total, a)) {
                                         r.bestLength = total;
                                         return r;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <istream>
 #include <map>
 #include <optional>
@@ -105,6 +106,8 @@ int runWithOptions(int argc, const char* const* argv, std::istream& in, std::ost
     Invocation& call = std::get<Invocation>(parsed);
     if (!call.batch) return runSession(in, out, err, processMillis, call.table);
     call.settings.progress = standardErrorIsTerminal();
+    // CSV records end in CRLF of their own.
+    if (call.settings.format == BatchFormat::kCsv && &out == &std::cout) writeStandardOutputAsIs();
     return runBatchMode(call.input, call.table, call.settings, in, out, err);
 }
 

@@ -75,11 +75,13 @@ bool headerIsRight(const std::uint8_t* data) {
     return std::equal(header.begin(), header.end(), data);
 }
 
-// Whether the block minima in `data` are those of its table, on several threads.
+// Whether the block minima in `data` are those of its table, and only the block of the all-zero
+// entry has the minimum 0 (as in the table, where no other entry is 0).
 bool minimaAreRight(const std::uint8_t* data, unsigned threads) {
     std::vector<std::uint8_t> minima(kMinimaBytes);
     buildBlockMinima(data + kHeaderBytes, minima.data(), threads);
-    return std::equal(minima.begin(), minima.end(), data + kHeaderBytes + kPackedBytes);
+    return std::equal(minima.begin(), minima.end(), data + kHeaderBytes + kPackedBytes) &&
+           std::count(minima.begin(), minima.end(), 0) == 1 && minima[0] == 0;
 }
 
 std::string errorText(const std::error_code& error) {
@@ -191,7 +193,7 @@ std::optional<Fault> checkImage(const std::uint8_t* data, std::uint64_t size, un
                          "its contents are not the lengths table's (their hash differs)"};
         }
     } else if (!minimaAreRight(data, threads)) {
-        return Fault{Cause::kDamaged, "its block minima are not those of its table"};
+        return Fault{Cause::kDamaged, "its block minima are not those of a lengths table"};
     }
     return std::nullopt;
 }
@@ -209,7 +211,10 @@ LengthsTable::LengthsTable(const std::filesystem::path& file, unsigned threads,
             "mapping it needs a 64-bit build (" + amount(kFileBytes) + " of address space)");
     }
     auto mapping = std::make_unique<Mapping>(file);
-    if (mapping->file.error() == std::errc::no_such_file_or_directory) {
+    // Not there (no such file, or a path through something that is not a directory, where the
+    // writing says what is wrong).
+    if (mapping->file.error() == std::errc::no_such_file_or_directory ||
+        mapping->file.error() == std::errc::not_a_directory) {
         buildAndWrite(file, threads, progress);
         built_ = true;
         mapping = std::make_unique<Mapping>(file);

@@ -7,10 +7,12 @@
 
 #include "src/parallel.h"
 
-// Rows of 12 entries (one per value of d8) are the unit of work: 6 bytes, entry j in bits
-// 4j..4j+3 of a little-endian 48-bit word. Such a word is worked on as two words of six byte
-// lanes, the even entries and the odd ones, so that plain 64-bit arithmetic takes the minimum
-// or the sum of six entries at once.
+// Two units of work. Building works on blocks (72 bytes, 144 entries) with plain byte loops the
+// compiler turns into vector code; a byte's two entries are kept apart by masks (0x0F, 0xF0),
+// each of which keeps the order of its entries. Solving works on rows of 12 entries (one per
+// value of d8): 6 bytes, entry j in bits 4j..4j+3 of a little-endian 48-bit word, taken apart
+// into two words of six byte lanes, the even entries and the odd ones, so that plain 64-bit
+// arithmetic takes the minimum or the sum of six entries at once.
 
 namespace vtr::detail::lengths {
 namespace {
@@ -37,15 +39,12 @@ inline void storeRow(std::uint8_t* p, std::uint64_t row) {
     std::memcpy(p + 4, &high, 2);
 }
 
-// The row with entry j moved to place j + s (mod 12), and back.
+// The row with entry j moved to place j + s (mod 12).
 inline std::uint64_t rotateUp(std::uint64_t row, int s) {
     return s == 0 ? row : ((row << (4 * s)) | (row >> (48 - 4 * s))) & kRowMask;
 }
-inline std::uint64_t rotateDown(std::uint64_t row, int s) {
-    return rotateUp(row, s == 0 ? 0 : 12 - s);
-}
 
-// Lane-wise minimum of six byte lanes holding values below 128.
+// Lane-wise minimum of six byte lanes; b's lanes must be below 128.
 inline std::uint64_t laneMin(std::uint64_t a, std::uint64_t b) {
     const std::uint64_t atLeast = ((a | kTop) - b) & kTop;  // 0x80 where a >= b
     const std::uint64_t mask = atLeast | (atLeast - (atLeast >> 7));
@@ -232,7 +231,7 @@ void buildBlockMinima(const std::uint8_t* packed, std::uint8_t* minima, unsigned
     parallelFor(kSlices * kBlocks, threads, [&](std::size_t begin, std::size_t end) {
         for (std::size_t block = begin; block < end; ++block) {
             const std::uint8_t* p = packed + block * kBlockBytes;
-            std::uint64_t low = 0xFFFF'FFFF'FFFF & (0xFF * kOnes);
+            std::uint64_t low = 0xFF * kOnes;
             for (int r = 0; r < 12; ++r) {
                 const std::uint64_t row = loadRow(p + 6 * r);
                 low = laneMin(laneMin(low, row & kLow), row >> 4 & kLow);

@@ -74,7 +74,7 @@ class MappedFile {
     const std::uint8_t* data_ = nullptr;
     std::uint64_t size_ = 0;
     std::error_code error_;
-    std::intptr_t mapping_ = 0;  // Windows: the file mapping object
+    [[maybe_unused]] std::intptr_t mapping_ = 0;  // Windows: the file mapping object
 };
 
 // The memory a process could still have without pushing others out (free, plus caches the

@@ -332,11 +332,31 @@ void makePlan(const std::uint8_t* packed, const std::uint8_t* minima, const int*
 }
 
 // The smallest sum: block pairs in order of their bounds, until no bound is below the best sum.
+// The blocks of each bound are all asked for before the first of them is read.
 int finishPlan(const Plan& plan) {
+    // The blocks grouped by bound, lowest first (a counting sort: bounds are at most 16).
+    constexpr int kBounds = 2 * kMaxHalfMoves + 1;
+    std::array<std::uint8_t, kBounds + 1> start{};
+    for (const std::uint8_t b : plan.bound) ++start[b + 1];
+    for (int b = 0; b < kBounds; ++b) start[b + 1] += start[b];
+    std::array<std::uint8_t, kBlocks> order;
+    std::array<std::uint8_t, kBounds + 1> next = start;
+    for (int block = 0; block < kBlocks; ++block) {
+        order[next[plan.bound[block]]++] = static_cast<std::uint8_t>(block);
+    }
     int best = 255;
-    for (int level = plan.lowest; level < best; ++level) {
-        for (int block = 0; block < kBlocks && level < best; ++block) {
-            if (plan.bound[block] != level) continue;
+    for (int level = plan.lowest; level < best && level < kBounds; ++level) {
+        const int first = start[level];
+        const int last = start[level + 1];
+        // The lowest level's blocks were asked for when the plan was made.
+        if (level != plan.lowest) {
+            for (int k = first; k < last; ++k) {
+                prefetchBlock(plan.u + order[k] * kBlockBytes);
+                prefetchBlock(plan.d + plan.partner[order[k]] * kBlockBytes);
+            }
+        }
+        for (int k = first; k < last && level < best; ++k) {
+            const int block = order[k];
             best = std::min(best, blockSum(plan.u + block * kBlockBytes,
                                            plan.d + plan.partner[block] * kBlockBytes, plan.turnRow,
                                            plan.turnEntry));

@@ -33,6 +33,10 @@
 
 #include "src/puzzle.h"
 
+namespace vtr::detail::platform {
+class MappedFile;
+}  // namespace vtr::detail::platform
+
 namespace vtr::detail::lengths {
 
 // Dials of one half.
@@ -127,7 +131,8 @@ std::optional<Fault> checkImage(const std::uint8_t* data, std::uint64_t size, un
 // A lengths table file, mapped and checked.
 class LengthsTable {
   public:
-    // Maps and checks `file`; when there is no file there, first builds the table and writes
+    // Maps and checks `file`; when there is no file there, first builds the table (on
+    // `threads` threads, 0: all cores, reporting to `progress` on the calling thread) and writes
     // the file whole (temporary file, sync, rename). LengthsTableError when neither works.
     LengthsTable(const std::filesystem::path& file, unsigned threads,
                  const std::function<void(double)>& progress);
@@ -138,8 +143,7 @@ class LengthsTable {
     const std::uint8_t* minima() const { return minima_; }
 
   private:
-    struct Mapping;
-    std::unique_ptr<Mapping> mapping_;
+    std::unique_ptr<platform::MappedFile> mapping_;
     const std::uint8_t* packed_ = nullptr;
     const std::uint8_t* minima_ = nullptr;
     bool built_ = false;

@@ -84,10 +84,6 @@ bool minimaAreRight(const std::uint8_t* data, unsigned threads) {
            std::count(minima.begin(), minima.end(), 0) == 1 && minima[0] == 0;
 }
 
-std::string errorText(const std::error_code& error) {
-    return error.message();
-}
-
 // Throws unless a file of kFileBytes can be made at `file`: the directory takes a new file,
 // its disk has room for it, and there is memory to build it.
 void requireRoomToBuild(const std::filesystem::path& file) {
@@ -160,6 +156,7 @@ void buildFileImage(std::uint8_t* image, unsigned threads,
 }
 
 std::optional<std::uint64_t> imageHash(const std::uint8_t* image, unsigned threads) {
+    // A build without xxhash.h hashes nothing, not even no bytes.
     if (!xxh3Hash(image, 0)) return std::nullopt;
     const std::size_t chunks = (kFileBytes + kChunkBytes - 1) / kChunkBytes;
     std::vector<std::uint8_t> hashes(chunks * 8);
@@ -198,11 +195,6 @@ std::optional<Fault> checkImage(const std::uint8_t* data, std::uint64_t size, un
     return std::nullopt;
 }
 
-struct LengthsTable::Mapping {
-    platform::MappedFile file;
-    explicit Mapping(const std::filesystem::path& path) : file(path) {}
-};
-
 LengthsTable::LengthsTable(const std::filesystem::path& file, unsigned threads,
                            const std::function<void(double)>& progress) {
     if (sizeof(void*) < 8) {
@@ -210,30 +202,27 @@ LengthsTable::LengthsTable(const std::filesystem::path& file, unsigned threads,
             file, Cause::kNoMemory,
             "mapping it needs a 64-bit build (" + amount(kFileBytes) + " of address space)");
     }
-    auto mapping = std::make_unique<Mapping>(file);
+    auto map = std::make_unique<platform::MappedFile>(file);
     // Not there (no such file, or a path through something that is not a directory, where the
     // writing says what is wrong).
-    if (mapping->file.error() == std::errc::no_such_file_or_directory ||
-        mapping->file.error() == std::errc::not_a_directory) {
+    if (map->error() == std::errc::no_such_file_or_directory ||
+        map->error() == std::errc::not_a_directory) {
         buildAndWrite(file, threads, progress);
         built_ = true;
-        mapping = std::make_unique<Mapping>(file);
+        map = std::make_unique<platform::MappedFile>(file);
     }
-    const platform::MappedFile& map = mapping->file;
-    if (map.error()) {
-        if (map.error() == std::errc::not_enough_memory) {
-            throw LengthsTableError(file, Cause::kNoMemory,
-                                    "mapping it needs " + amount(kFileBytes) +
-                                        " of address space: " + errorText(map.error()));
-        }
-        throw LengthsTableError(file, Cause::kUnreadable, errorText(map.error()));
+    if (map->error() == std::errc::not_enough_memory) {
+        throw LengthsTableError(file, Cause::kNoMemory,
+                                "mapping it needs " + amount(kFileBytes) +
+                                    " of address space: " + map->error().message());
     }
-    if (const auto fault = checkImage(map.data(), map.size(), threads)) {
+    if (map->error()) throw LengthsTableError(file, Cause::kUnreadable, map->error().message());
+    if (const auto fault = checkImage(map->data(), map->size(), threads)) {
         throw LengthsTableError(file, fault->cause, fault->detail);
     }
-    packed_ = map.data() + kHeaderBytes;
+    packed_ = map->data() + kHeaderBytes;
     minima_ = packed_ + kPackedBytes;
-    mapping_ = std::move(mapping);
+    mapping_ = std::move(map);
 }
 
 LengthsTable::~LengthsTable() = default;

@@ -15,6 +15,7 @@ TEST(Reliability, NeedsPosix) {
 #else
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -424,6 +425,100 @@ TEST_F(Failures, AddressSpaceLimitGivesStatusFive) {
     EXPECT_EQ(thread.err, "vintaro: cannot start a thread: Resource temporarily unavailable\n");
 #endif
 }
+
+#ifdef VINTARO_WITH_OPTIONS
+// =============================================================================================
+// A lengths table that cannot be made or mapped: status 1, one line naming the file, the cause
+// and what is needed, nothing built and nothing left behind. (The tests with the table itself
+// are in lengths_programs_test.cpp.)
+
+// "104,857,600 bytes (0.1 GB)".
+std::string bytesText(std::uintmax_t bytes) {
+    const std::string plain = std::to_string(bytes);
+    std::string text;
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        if (i > 0 && (plain.size() - i) % 3 == 0) text += ',';
+        text += plain[i];
+    }
+    char gb[32];
+    std::snprintf(gb, sizeof gb, " bytes (%.1f GB)", static_cast<double>(bytes) / 1e9);
+    return text + gb;
+}
+
+const std::string kLengthsTableBytes = "2,615,726,080 bytes (2.6 GB)";
+const std::string kStatsStartFound = kStatsBanner + kTableFoundMessage;
+
+using LengthsTableFailure = WithTable;
+
+TEST_F(LengthsTableFailure, TooLittleDiskOrAReadOnlyDirectory) {
+    if (!privateMounts().empty()) GTEST_SKIP() << "cannot mount a small tmpfs: " << privateMounts();
+    for (const unsigned long flags : {0ul, static_cast<unsigned long>(MS_RDONLY)}) {
+        TempDir dir;
+        const ScopedMount mount(dir.path(), "tmpfs", flags, "size=64m");
+        ASSERT_EQ(mount.error(), "");
+        const fs::path file = dir / "lengths.table";
+        const Outcome outcome =
+            run({VINTARO_STATS_EXE,
+                 this->dir(),
+                 "",
+                 {},
+                 {"--count", "1", "--stop", "0", "--lengths-table", file.string()}});
+        const std::string cause = flags == 0
+                                      ? "not enough disk space: writing it needs " +
+                                            kLengthsTableBytes + "; the disk has " +
+                                            bytesText(fs::space(dir.path()).available) + " free"
+                                      : "cannot be written: Read-only file system";
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.out, kStatsStartFound);
+        EXPECT_EQ(outcome.err,
+                  "vintaro_stats: lengths table " + file.string() + ": " + cause + "\n");
+        EXPECT_EQ(describe(dir.path()).listing, "");
+    }
+}
+
+// As under "ulimit -v": too little address space to build the table, or to map a file of its
+// size (a sparse one here).
+TEST_F(LengthsTableFailure, TooLittleAddressSpace) {
+    if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer needs far more address space";
+    TempDir dir;
+    const fs::path sparse = dir / "sparse";
+    vtr::test::writeFile(sparse, "");
+    fs::resize_file(sparse, 2'615'726'080);
+    const fs::path missing = dir / "missing";
+    struct Case {
+        const char* exe;
+        std::vector<std::string> args;
+        std::string out;
+        std::string err;
+    };
+    const std::string building =
+        "not enough memory: building it needs " + kLengthsTableBytes + " of memory";
+    const std::string mapping = "not enough memory: mapping it needs " + kLengthsTableBytes +
+                                " of address space: Cannot allocate memory";
+    const Case cases[] = {
+        {VINTARO_STATS_EXE,
+         {"--count", "1", "--stop", "0", "--lengths-table", missing.string()},
+         kStatsStartFound,
+         "vintaro_stats: lengths table " + missing.string() + ": " + building + "\n"},
+        {VINTARO_STATS_EXE,
+         {"--lengths-table", sparse.string()},
+         kStatsStartFound,
+         "vintaro_stats: lengths table " + sparse.string() + ": " + mapping + "\n"},
+        {VINTARO_EXE,
+         {"--batch", "--lengths-table", missing.string()},
+         "",
+         "vintaro: lengths table " + missing.string() + ": " + building + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const Outcome outcome = run({c.exe, this->dir(), "", addressSpaceLimit(1ul << 30), c.args});
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.out, c.out);
+        EXPECT_EQ(outcome.err, c.err);
+    }
+    EXPECT_EQ(describe(dir.path()).listing, "sparse file 2615726080\n");
+}
+#endif
 
 #ifdef VINTARO_WITH_OPTIONS
 // =============================================================================================

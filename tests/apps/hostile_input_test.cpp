@@ -29,6 +29,7 @@ TEST(Reliability, NeedsPosix) {
 #include <vector>
 
 #include "apps/vintaro_stats/stats_run.h"
+#include "apps/common/table_start.h"
 #include "tests/support/process.h"
 #include "tests/support/support.h"
 #ifdef VINTARO_WITH_OPTIONS
@@ -446,7 +447,7 @@ std::string bytesText(std::uintmax_t bytes) {
 }
 
 const std::string kLengthsTableBytes = "2,615,726,080 bytes (2.6 GB)";
-const std::string kStatsStartFound = kStatsBanner + kTableFoundMessage;
+const std::string kStatsStartFound = kStatsBanner + vtr::app::kTableFoundMessage;
 
 using LengthsTableFailure = WithTable;
 

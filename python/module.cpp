@@ -425,29 +425,51 @@ class TableFileError(OSError):
 
     def __str__(self):
         return str(self.args[0]) if self.args else ""
+
+
+class LengthsTableError(OSError):
+    """The lengths table file cannot be used or made: unreadable, short, damaged, unwritable,
+    or too little memory or disk space (the message says how much is needed). The message and
+    the attribute filename name the file."""
+
+    def __str__(self):
+        return str(self.args[0]) if self.args else ""
 )",
              scope);
     static PyObject* tableFileError = scope["TableFileError"].ptr();
     Py_INCREF(tableFileError);
     m.attr("TableFileError") = py::handle(tableFileError);
+    static PyObject* lengthsTableError = scope["LengthsTableError"].ptr();
+    Py_INCREF(lengthsTableError);
+    m.attr("LengthsTableError") = py::handle(lengthsTableError);
     py::register_exception_translator([](std::exception_ptr p) {
+        // Text the user reads; a path need not be valid UTF-8: its bytes are kept readable
+        // either way.
+        const auto decoded = [](const std::string& text) {
+            return py::reinterpret_steal<py::str>(PyUnicode_DecodeUTF8(
+                text.data(), static_cast<py::ssize_t>(text.size()), "backslashreplace"));
+        };
+        // An error of `type` with the exception's text and its file as filename.
+        const auto made = [&](PyObject* type, const std::string& what,
+                              const std::filesystem::path& path) {
+            const py::object error = py::handle(type)(decoded(what));
+            error.attr("filename") =
+                py::reinterpret_steal<py::str>(PyUnicode_DecodeFSDefault(path.c_str()));
+            return error;
+        };
         try {
             if (p) std::rethrow_exception(p);
         } catch (const vtr::TableFileError& e) {
-            // A path need not be valid UTF-8: its bytes are kept readable either way.
-            const auto decoded = [](const std::string& text) {
-                return py::reinterpret_steal<py::str>(PyUnicode_DecodeUTF8(
-                    text.data(), static_cast<py::ssize_t>(text.size()), "backslashreplace"));
-            };
-            const py::object error = py::handle(tableFileError)(decoded(e.what()));
+            const py::object error = made(tableFileError, e.what(), e.path());
             const std::error_condition condition = e.code().default_error_condition();
             if (e.code() && condition.category() == std::generic_category()) {
                 error.attr("errno") = condition.value();
             }
             error.attr("strerror") = decoded(e.reason());
-            error.attr("filename") =
-                py::reinterpret_steal<py::str>(PyUnicode_DecodeFSDefault(e.path().c_str()));
             PyErr_SetObject(tableFileError, error.ptr());
+        } catch (const vtr::LengthsTableError& e) {
+            const py::object error = made(lengthsTableError, e.what(), e.path());
+            PyErr_SetObject(lengthsTableError, error.ptr());
         }
     });
 
@@ -503,9 +525,10 @@ class TableFileError(OSError):
 
     const auto solver = [](py::handle self) { return heldBy<vtr::Solver>(self, "Solver"); };
     py::class_<vtr::Solver, std::shared_ptr<vtr::Solver>>(
-        m, "Solver", R"(Solver(table_path: str | bytes | os.PathLike | None = None)
+        m, "Solver",
+        R"(Solver(table_path: str | bytes | os.PathLike | None = None, lengths_table: str | bytes | os.PathLike | None = None)
 
-The solver with its phase-2 table.
+The solver with its phase-2 table, and a lengths table when asked for one.
 
 Solver() generates the table in memory (a few milliseconds) and touches no file.
 Solver(table_path) loads the table from that file, or generates it and writes the file
@@ -513,16 +536,42 @@ when nothing is there (whole or not at all, as the programs do). A damaged file,
 that cannot be opened, read or written, raises TableFileError naming the path and the
 reason; something that is there but cannot be opened is never replaced. An empty path,
 or one with a NUL character, raises ValueError.
+
+lengths_table names a lengths table file: optimal lengths (optimal_lengths, and
+lengths_within with a stop of 0 or less) are then read from it, many times faster, and
+solve() finds its solution knowing the length; every result is the same as without it.
+The file is checked when the Solver is made; when it is not there it is built (about a
+minute on two cores, with 2.6 GB of memory) and written whole (2.6 GB of disk), and later
+Solvers, in any process, map it and share it. LengthsTableError names the file and the
+cause when it cannot be used or made.
 A Solver may be used from several threads at once.)")
-        .def(py::init([](py::handle tablePath) {
+        .def(py::init([](py::handle tablePath, py::handle lengthsTable) {
                  const std::optional<std::filesystem::path> path = tablePathOf(tablePath);
+                 const std::optional<std::filesystem::path> lengths = tablePathOf(lengthsTable);
                  const py::gil_scoped_release release;
-                 return path ? std::make_shared<vtr::Solver>(*path)
-                             : std::make_shared<vtr::Solver>();
+                 vtr::SolverOptions options;
+                 if (lengths) options.lengthsTable = *lengths;
+                 return path ? std::make_shared<vtr::Solver>(*path, options)
+                             : std::make_shared<vtr::Solver>(options);
              }),
-             py::arg("table_path") = py::none(),
-             "__init__(table_path: str | bytes | os.PathLike | None = None) -> None\n\nSee the "
-             "class.")
+             py::arg("table_path") = py::none(), py::arg("lengths_table") = py::none(),
+             "__init__(table_path: str | bytes | os.PathLike | None = None, lengths_table: str | "
+             "bytes | os.PathLike | None = None) -> None\n\nSee the class.")
+        .def_property_readonly(
+            "lengths_source",
+            [=](py::handle self) -> py::object {
+                switch (solver(self)->lengthsSource()) {
+                    case vtr::LengthsSource::kLoaded:
+                        return py::str("loaded");
+                    case vtr::LengthsSource::kBuilt:
+                        return py::str("built");
+                    case vtr::LengthsSource::kNone:
+                        break;
+                }
+                return py::none();
+            },
+            "None without a lengths table; 'loaded' when it was mapped from its file, 'built' "
+            "when this Solver built and wrote the file.")
         .def(
             "solve",
             [=](py::handle self, py::handle scramble) {

@@ -8,7 +8,7 @@
 #                hash, the Python module, the web page) and start it
 #   --tests      adds what every test needs
 #   --ci         adds the tools that only the CI script uses (sanitizers, fuzzing, cross builds
-#                and their emulators, the Debian package)
+#                and their emulators, the Debian packages and their checks)
 #   --print      prints the packages of the chosen groups, one a line, and installs nothing
 #
 # The installed ones are found with dpkg-query; when none is missing the script prints nothing
@@ -46,7 +46,8 @@ ci_packages=(
     libsimde-dev                 # the SSE2 lanes spelt through SIMDe (VINTARO_LANES_SIMDE=ON)
     g++-aarch64-linux-gnu qemu-user           # Linux on AArch64, tests under qemu
     g++-mingw-w64-x86-64-posix wine64         # Windows x86-64, tests under wine
-    dpkg-dev                     # building the Debian package
+    dpkg-dev file                # building the Debian packages (dpkg-shlibdeps; CPack finds the binaries with file)
+    lintian                      # checking them
 )
 
 usage() {

@@ -28,14 +28,14 @@ unsigned hardwareThreads() {
 
 bool parallelFor(std::size_t count, unsigned threads,
                  const std::function<void(std::size_t, std::size_t)>& work,
-                 const std::function<bool()>& stopRequested) {
+                 const std::function<bool()>& stopRequested, std::size_t mostRange) {
     if (threads == 0) threads = hardwareThreads();
     threads = std::min(threads, kMostThreads);
     if (count == 0) return true;
     // Small ranges taken from a shared counter balance solves of unequal cost; 64 ranges per
     // thread keep the counter's traffic negligible beside a solve.
-    const std::size_t grain =
-        std::clamp<std::size_t>(count / (std::size_t{threads} * 64), 1, kMostRange);
+    const std::size_t grain = std::clamp<std::size_t>(count / (std::size_t{threads} * 64), 1,
+                                                      std::max<std::size_t>(1, mostRange));
     const auto ranges = (count + grain - 1) / grain;
     threads = static_cast<unsigned>(std::min<std::size_t>(threads, ranges));
     std::atomic<std::size_t> next{0};

@@ -14,8 +14,9 @@ unsigned hardwareThreads();
 // The most threads parallelFor runs on, whatever it is asked for.
 inline constexpr unsigned kMostThreads = 1024;
 
-// The most indices in one range handed out, so that the calling thread checks often whether to
-// stop. An index is about one solve.
+// The most indices in one range handed out, unless a caller names another, so that the calling
+// thread checks often whether to stop: an index is about one solve, 64 of them a few
+// milliseconds.
 inline constexpr std::size_t kMostRange = 64;
 
 // Calls work(begin, end) for consecutive index ranges covering [0, count) exactly once, on up
@@ -27,8 +28,10 @@ inline constexpr std::size_t kMostRange = 64;
 // `stopRequested`, when given, is called on the calling thread between the ranges it works on.
 // Once it returns true (or throws), no thread takes another range; parallelFor returns false
 // (or passes the exception on) when the ranges in progress are done. Otherwise returns true.
+// Ranges hold at most `mostRange` indices.
 bool parallelFor(std::size_t count, unsigned threads,
                  const std::function<void(std::size_t begin, std::size_t end)>& work,
-                 const std::function<bool()>& stopRequested = {});
+                 const std::function<bool()>& stopRequested = {},
+                 std::size_t mostRange = kMostRange);
 
 }  // namespace vtr::detail

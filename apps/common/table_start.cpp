@@ -1,7 +1,9 @@
 #include "apps/common/table_start.h"
 
+#include <optional>
 #include <ostream>
 
+#include "apps/common/build_progress.h"
 #include "apps/common/status.h"
 
 namespace vtr::app {
@@ -23,11 +25,39 @@ int reportTableFileError(std::ostream& out, std::ostream& err, std::string_view 
     return kExitTableFile;
 }
 
-std::optional<Solver> startSolver(std::ostream& out, std::ostream& err, const TableChoice& table) {
+std::optional<Solver> addLengthsTable(const Solver& solver, std::ostream& out, std::ostream& err,
+                                      const LengthsRequest& lengths) {
+    std::optional<BuildProgress> bar;
+    SolverOptions options;
+    options.lengthsTable = lengths.file;
+    if (lengths.showProgress) {
+        options.buildProgress = [&](double done) {
+            if (!bar)
+                bar.emplace(err, lengths.program, lengths.file.string(),
+                            BuildProgress::steadySeconds);
+            bar->update(done);
+        };
+    }
+    // What was written so far comes first on a terminal, ahead of the bar.
+    out.flush();
+    try {
+        Solver with(solver, options);
+        return with;
+    } catch (const LengthsTableError& e) {
+        bar.reset();
+        out.flush();
+        err << lengths.program << ": " << e.what() << '\n';
+        return std::nullopt;
+    }
+}
+
+std::optional<Solver> startSolver(std::ostream& out, std::ostream& err, const TableChoice& table,
+                                  const LengthsRequest& lengths) {
     try {
         Solver solver(table.file);
         out << tableMessage(solver.source() == TableSource::kLoaded);
-        return solver;
+        if (lengths.file.empty()) return solver;
+        return addLengthsTable(solver, out, err, lengths);
     } catch (const TableFileError& e) {
         // Something there that could not be opened reads as a first start whose write failed:
         // nothing was found on file.

@@ -52,7 +52,12 @@ struct Choices {
     std::string format = "text";
     std::vector<std::string> merge;
     std::filesystem::path table = vtr::detail::kTableFileName;
+    std::filesystem::path lengthsTable;
 };
+
+vtr::app::LengthsRequest lengthsRequest(const Choices& choices, const Environment& environment) {
+    return {choices.lengthsTable, kProgram, environment.progressBar};
+}
 
 int usageError(std::ostream& err, const std::string& message) {
     err << kProgram << ": " << message << '\n';
@@ -66,7 +71,7 @@ int runCounted(const Choices& choices, std::ostream& out, std::ostream& err,
     std::ostream discard(nullptr);
     // JSON goes alone to standard output, so that it can be read as it is.
     std::ostream& text = json ? discard : out;
-    Plan plan;
+    vtr::StatisticsPlan plan;
     plan.count = *countOf(choices.count);
     plan.stopAt = *decimal<int>(choices.stop);
     plan.threads = choices.threads.empty() ? 0 : *threadCount(choices.threads);
@@ -75,11 +80,12 @@ int runCounted(const Choices& choices, std::ostream& out, std::ostream& err,
         plan.shardIndex = shard.index;
         plan.shardCount = shard.count;
     }
-    plan.blockSolves = kBlockSolves;
+    plan.blockSolves = vtr::kBlockSolves;
     const std::uint32_t seed =
         choices.seed.empty() ? environment.clockSeed : *decimal<std::uint32_t>(choices.seed);
 
-    const std::optional<Solver> solver = startRun(text, err, {choices.table, kProgram});
+    const std::optional<Solver> solver =
+        startRun(text, err, {choices.table, kProgram}, lengthsRequest(choices, environment));
     if (!solver) return kExitTableFile;
     ScrambleDraws draws(seed);
     std::optional<ProgressBar> bar;
@@ -89,7 +95,7 @@ int runCounted(const Choices& choices, std::ostream& out, std::ostream& err,
     }
     std::uint64_t solved = 0;
     const std::int64_t t0 = environment.clock();
-    const Tally tally = solveDraws(draws, *solver, plan, [&](std::uint64_t) {
+    const vtr::Tally tally = vtr::solveDraws(draws, *solver, plan, [&](std::uint64_t) {
         ++solved;
         if (bar) bar->update(solved);
     });
@@ -101,8 +107,8 @@ int runCounted(const Choices& choices, std::ostream& out, std::ostream& err,
         return vtr::app::kExitOk;
     }
 #ifdef VINTARO_WITH_JSON
-    RunReport report{plan.count,      plan.stopAt, seed, plan.shardIndex,
-                     plan.shardCount, t1 - t0,     tally};
+    const vtr::StatisticsReport report{plan.count,      plan.stopAt, seed, plan.shardIndex,
+                                       plan.shardCount, t1 - t0,     tally};
     out << reportJson(report).dump() << '\n';
 #endif
     return vtr::app::kExitOk;
@@ -111,10 +117,12 @@ int runCounted(const Choices& choices, std::ostream& out, std::ostream& err,
 #ifdef VINTARO_WITH_JSON
 // --merge: the shards' reports become the whole run's.
 int runMerge(const Choices& choices, std::ostream& out, std::ostream& err) {
-    RunReport whole;
+    vtr::StatisticsReport whole;
     try {
-        whole = mergeReportFiles(choices.merge);
-    } catch (const ReportError& e) {
+        // The shards' easiest and hardest scrambles are solved again with a table made in
+        // memory: no file is touched.
+        whole = mergeReportFiles(choices.merge, vtr::Solver());
+    } catch (const vtr::ReportError& e) {
         return usageError(err, e.what());
     }
     if (choices.format == "json") {
@@ -159,13 +167,18 @@ int runWithOptions(int argc, const char* const* argv, std::istream& in, std::ost
     auto* format = app.add_option("--format", choices.format, "Report as text or json")
                        ->type_name("FORMAT")
                        ->check(CLI::IsMember({"text", "json"}));
+    auto* lengths =
+        app.add_option("--lengths-table", choices.lengthsTable,
+                       "Optimal lengths (stop 0) from this lengths table file, many times faster; "
+                       "built and written when missing (2.6 GB, about a minute)")
+            ->type_name("PATH");
     auto* merge = app.add_option("--merge", choices.merge,
                                  "Merge the JSON reports of a run's shards into the whole report")
                       ->type_name("FILE...");
     count->needs(stop);
     stop->needs(count);
     shard->needs(count);
-    merge->excludes(count, stop, seed, threads, shard, app.get_option("--table"));
+    merge->excludes(count, stop, seed, threads, shard, app.get_option("--table"), lengths);
     if (const auto status = vtr::app::parseArguments(app, argc, argv, out, err)) {
         return *status;
     }
@@ -187,7 +200,7 @@ int runWithOptions(int argc, const char* const* argv, std::istream& in, std::ost
         choices.seed.empty() ? environment.clockSeed : *decimal<std::uint32_t>(choices.seed);
     const unsigned threadsAsked = choices.threads.empty() ? 1 : *threadCount(choices.threads);
     return runStatistics(in, out, err, seedValue, environment.clock, {choices.table, kProgram},
-                         threadsAsked);
+                         threadsAsked, lengthsRequest(choices, environment));
 }
 
 }  // namespace vtr::app::stats

@@ -1,6 +1,7 @@
-// The solver: optimal solutions and lengths of scrambles. A Solver owns its phase-2 table; it is
-// read-only after construction, so one Solver may be used from many threads at once. Errors are
-// exceptions; nothing here prints or ends the process.
+// The solver: optimal solutions and lengths of scrambles. A Solver owns its phase-2 table and,
+// when asked for one, a lengths table; both are read-only after construction, so one Solver may
+// be used from many threads at once. Errors are exceptions; nothing here prints or ends the
+// process.
 #pragma once
 
 #include <vintaro/puzzle.h>
@@ -72,6 +73,53 @@ class TableFileError : public std::runtime_error {
     std::error_code code_;
 };
 
+// The lengths table file could not be made or used. The message names the file and the cause,
+// and how much memory or disk space is needed when there was too little.
+class LengthsTableError : public std::runtime_error {
+  public:
+    enum class Cause {
+        kUnreadable,  // there, but it cannot be opened or read
+        kShort,       // fewer bytes than a lengths table has
+        kDamaged,     // not a lengths table's bytes: another file, another version, or damage
+        kUnwritable,  // not there, and it cannot be written where asked
+        kNoDisk,      // not there, and too little free disk space to write it
+        kNoMemory,    // too little memory to build it, or address space to map it
+    };
+
+    // `detail` completes "lengths table PATH: ".
+    LengthsTableError(const std::filesystem::path& path, Cause cause, const std::string& detail);
+    const std::filesystem::path& path() const { return path_; }
+    Cause cause() const { return cause_; }
+
+  private:
+    std::filesystem::path path_;
+    Cause cause_;
+};
+
+// What a Solver may use besides its phase-2 table.
+struct SolverOptions {
+    // The lengths table file, or nothing. With one, optimal lengths (optimalLength,
+    // optimalLengths, and lengthWithin and lengthsWithin with a stop of 0 or less) are read from
+    // it, and solve() finds its solution knowing the length; the results are the same as
+    // without it. The file is checked when opened; when it is not there it is built (about a
+    // minute on two cores, with 2.6 GB of memory) and written whole (2.6 GB of disk). Many
+    // processes share one mapped file. LengthsTableError when it cannot be used or made;
+    // std::invalid_argument when its path holds a NUL character.
+    std::filesystem::path lengthsTable;
+    // Called on the constructing thread while the lengths table is built, with the share done,
+    // 0 to 1.
+    std::function<void(double done)> buildProgress;
+    // Threads that build and check the lengths table (0: all cores).
+    unsigned threads = 0;
+};
+
+// Where a Solver's lengths table came from.
+enum class LengthsSource {
+    kNone,    // none asked for
+    kLoaded,  // mapped from its file and checked
+    kBuilt,   // no file was there: built, written, then mapped and checked
+};
+
 // Where a Solver's table came from.
 enum class TableSource {
     kGenerated,  // made in memory; no file involved
@@ -89,10 +137,17 @@ class Solver {
     // that is there but cannot be opened is never replaced. std::invalid_argument for an empty
     // path or one that holds a NUL character (no file is touched).
     explicit Solver(const std::filesystem::path& tableFile);
+    // The same, with a lengths table when `options` names one (see SolverOptions).
+    explicit Solver(const SolverOptions& options);
+    Solver(const std::filesystem::path& tableFile, const SolverOptions& options);
+    // `base`'s phase-2 table (shared, not copied) with the lengths table `options` names.
+    Solver(const Solver& base, const SolverOptions& options);
 
     TableSource source() const;
+    LengthsSource lengthsSource() const;
 
-    // The scramble's optimal solution. std::invalid_argument for a dial outside 0..11.
+    // The scramble's optimal solution: the first optimal one in the search's candidate order.
+    // std::invalid_argument for a dial outside 0..11.
     Solution solve(const Scramble& scramble) const;
     // The whole search with what it met on the way, and its solution.
     SearchReport report(const Scramble& scramble) const;
@@ -110,8 +165,9 @@ class Solver {
     // are at most kMostThreads, and no more than there are scrambles: a larger count gives the
     // same lengths on those. std::system_error when a thread cannot be started.
     //
-    // `stopRequested`, when given, is called on the calling thread only, between the runs of at
-    // most 64 scrambles that the thread solves itself (a few milliseconds of work). Once it
+    // `stopRequested`, when given, is called on the calling thread only, between the runs of
+    // scrambles that the thread solves itself, each a few milliseconds of work (at most 64
+    // searches, or 2048 lengths read from a lengths table). Once it
     // returns true, no thread starts another run, and the call returns false when the runs in
     // progress have ended: the lengths are then only partly written. An exception from it stops
     // the call the same way and is passed on. Otherwise the call returns true.
@@ -129,7 +185,9 @@ class Solver {
 
   private:
     struct Table;
+    struct Lengths;
     std::shared_ptr<const Table> table_;
+    std::shared_ptr<const Lengths> lengths_;
     TableSource source_;
 };
 

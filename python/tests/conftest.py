@@ -10,6 +10,7 @@ import vintaro
 
 def pytest_configure(config):
     config.addinivalue_line("markers", "threads: solves on more than one thread")
+    config.addinivalue_line("markers", "lengths: needs the lengths table file (VINTARO_LENGTHS_TABLE)")
 
 
 def _program(variable):

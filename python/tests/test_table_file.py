@@ -130,17 +130,18 @@ def test_unreadable_file_of_someone_else_is_never_replaced():
 
 
 @pytest.mark.parametrize(
-    "path, message",
+    "arguments, message",
     [
-        ("a\0b.table", "the table file's path holds a NUL character"),
-        (b"a\0b.table", "the table file's path holds a NUL character"),
-        ("", "the table file's path is empty"),
+        ({"table_path": "a\0b.table"}, "the table file's path holds a NUL character"),
+        ({"table_path": b"a\0b.table"}, "the table file's path holds a NUL character"),
+        ({"table_path": ""}, "the table file's path is empty"),
+        ({"lengths_table": "a\0b.lengths"}, "the lengths table's path holds a NUL character"),
     ],
 )
-def test_nul_or_empty_path_is_refused_and_makes_nothing(tmp_path, monkeypatch, path, message):
+def test_nul_or_empty_path_is_refused_and_makes_nothing(tmp_path, monkeypatch, arguments, message):
     monkeypatch.chdir(tmp_path)
     with pytest.raises(ValueError) as raised:
-        vintaro.Solver(path)
+        vintaro.Solver(**arguments)
     assert str(raised.value) == message
     assert list(tmp_path.iterdir()) == []
 

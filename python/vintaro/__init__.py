@@ -12,6 +12,7 @@ Scramble values of any size and sign are reduced into 0..11, as the programs rea
 
 from ._vintaro import (
     MOVES,
+    LengthsTableError,
     MoveSlot,
     Solution,
     Solver,
@@ -25,6 +26,7 @@ from ._vintaro import (
 
 __all__ = [
     "MOVES",
+    "LengthsTableError",
     "MoveSlot",
     "Solution",
     "Solver",

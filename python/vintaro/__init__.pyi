@@ -2,7 +2,7 @@
 vintaro and vintaro_stats."""
 
 import os
-from typing import Final, Sequence, SupportsIndex, Tuple, Union
+from typing import Final, Literal, Optional, Sequence, SupportsIndex, Tuple, Union
 
 import numpy as np
 import numpy.typing as npt
@@ -20,6 +20,11 @@ class TableFileError(OSError):
     """The table file is damaged, or cannot be opened, read or written. str() names the file
     and the reason; filename is the path, strerror the reason, and errno the system's error
     number where the system gave one (None for a file that is short or not the table)."""
+
+class LengthsTableError(OSError):
+    """The lengths table file cannot be used or made: unreadable, short, damaged, unwritable,
+    or too little memory or disk space (the message says how much is needed). The message and
+    the attribute filename name the file."""
 
 class MoveSlot:
     """One of the 30 move slots: its name and its effect."""
@@ -51,7 +56,7 @@ class Solution:
         """The moves as the interactive program prints them, such as 'DUDD u UUDU d3'."""
 
 class Solver:
-    """The solver with its phase-2 table.
+    """The solver with its phase-2 table, and a lengths table when asked for one.
 
     Solver() generates the table in memory (a few milliseconds) and touches no file.
     Solver(table_path) loads the table from that file, or generates it and writes the file
@@ -59,10 +64,20 @@ class Solver:
     that cannot be opened, read or written, raises TableFileError naming the path and the
     reason; something that is there but cannot be opened is never replaced. An empty path, or
     one with a NUL character, raises ValueError.
+
+    lengths_table names a lengths table file: optimal lengths (optimal_lengths, and
+    lengths_within with a stop of 0 or less) are then read from it, many times faster, and
+    solve() finds its solution knowing the length; every result is the same as without it.
+    The file is checked when the Solver is made; when it is not there it is built (about a
+    minute on two cores, with 2.6 GB of memory) and written whole (2.6 GB of disk), and later
+    Solvers, in any process, map it and share it. LengthsTableError names the file and the
+    cause when it cannot be used or made.
     A Solver may be used from several threads at once."""
 
     def __init__(
-        self, table_path: Union[str, bytes, os.PathLike[str], os.PathLike[bytes], None] = None
+        self,
+        table_path: Union[str, bytes, os.PathLike[str], os.PathLike[bytes], None] = None,
+        lengths_table: Union[str, os.PathLike[str], None] = None,
     ) -> None: ...
     def solve(self, scramble: _Scramble) -> Solution:
         """The scramble's optimal solution. ValueError unless there are 14 values, TypeError

@@ -196,6 +196,8 @@ qemu-user
 g++-mingw-w64-x86-64-posix
 wine64
 dpkg-dev
+file
+lintian
 -- stderr
 
 -- calls

@@ -1,6 +1,7 @@
 // Fuzzes the two readers of vintaro's batch mode. The input's bytes are, at once:
 // - a batch line read strictly: fed in pieces it reads as fed whole, a scramble it accepts reads
-//   the same at the prompt, and an error is named in printable ASCII;
+//   the same at the prompt (or, as move text, as the scramble its moves make), and an error is
+//   named in printable ASCII;
 // - the program's arguments (split at NUL bytes): parsing ends in a status 0 with text on
 //   standard output, a status 2 with one line on standard error, or an invocation in range,
 //   and touches no file.
@@ -11,9 +12,12 @@
 #include <variant>
 #include <vector>
 
+#include <vintaro/notation.h>
+
 #include "apps/common/options.h"
 #include "apps/vintaro/options.h"
 #include "fuzz/fuzz_support.h"
+#include "src/notation.h"
 #include "src/scramble_line.h"
 
 namespace {
@@ -33,8 +37,17 @@ void checkStrictLine(std::string_view line) {
           "a line read in pieces reads otherwise");
     switch (whole.kind) {
         case LineReading::Kind::kScramble: {
-            const auto prompt = vtr::detail::parseScrambleLine(line);
-            check(prompt && *prompt == whole.scramble, "the prompt reads a strict line otherwise");
+            // Move text reads as the scramble its moves make; integers as the prompt reads them.
+            std::size_t first = 0;
+            while (first < line.size() && vtr::detail::isBlank(line[first])) ++first;
+            if (first < line.size() && (line[first] == 'U' || line[first] == 'D')) {
+                check(vtr::scrambleFromMoves(line) == whole.scramble,
+                      "move text reads otherwise than its moves make");
+            } else {
+                const auto prompt = vtr::detail::parseScrambleLine(line);
+                check(prompt && *prompt == whole.scramble,
+                      "the prompt reads a strict line otherwise");
+            }
             for (const int dial : whole.scramble) check(dial >= 0 && dial <= 11, "a dial outside");
             break;
         }

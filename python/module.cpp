@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "coset_bindings.h"
+
 namespace py = pybind11;
 
 namespace {
@@ -401,4 +403,6 @@ An (n, 14) int64 array of the first n scrambles vintaro_stats draws with `seed`.
 
 The statistics program seeds MT19937 with the calendar time in seconds; the same seed
 here gives the same scrambles in the same order. seed lies in 0..2**32-1.)");
+
+    bindCosets(m, scrambleOf);
 }

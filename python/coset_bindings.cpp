@@ -154,5 +154,14 @@ Enumerating them takes a fraction of a second. len() is the number of classes.)"
             R"(range(first: int, end: int) -> list[tuple[tuple[int, ...], int]]
 
 The classes numbered first..end-1, in order, each as (representative's invariants, number of
-cosets in the class).)");
+cosets in the class). ValueError unless 0 <= first <= end <= len(self).)")
+        .def(
+            "cosets",
+            [](const vtr::CosetClasses& c, std::uint64_t first, std::uint64_t end) {
+                py::gil_scoped_release release;
+                return c.cosets(first, end);
+            },
+            py::arg("first"), py::arg("end"), R"(cosets(first: int, end: int) -> int
+
+How many cosets the classes numbered first..end-1 hold: their sizes added up.)");
 }

@@ -177,6 +177,10 @@ struct CosetClasses::Index {
             if (smallest) visit(d, order / fixing);
         }
     }
+
+    // Calls visit(coset number, size) for the classes numbered [first, end), in order.
+    template <typename Visit>
+    void forEach(std::uint64_t first, std::uint64_t end, Visit visit) const;
 };
 
 CosetClasses::CosetClasses() : index_(std::make_unique<Index>()) {
@@ -197,26 +201,37 @@ std::uint64_t CosetClasses::count() const {
     return index_->before.back();
 }
 
-std::vector<CosetClasses::Class> CosetClasses::range(std::uint64_t first, std::uint64_t end) const {
-    if (first > end || end > count()) {
+template <typename Visit>
+void CosetClasses::Index::forEach(std::uint64_t first, std::uint64_t end, Visit visit) const {
+    if (first > end || end > before.back()) {
         throw std::invalid_argument("classes " + std::to_string(first) + ".." +
-                                    std::to_string(end) + " outside 0.." + std::to_string(count()));
+                                    std::to_string(end) + " outside 0.." +
+                                    std::to_string(before.back()));
     }
-    std::vector<Class> classes;
-    classes.reserve(static_cast<std::size_t>(end - first));
-    const auto& before = index_->before;
     // The first u with a class at or after `first`.
     auto u = static_cast<std::uint32_t>(std::upper_bound(before.begin(), before.end(), first) -
                                         before.begin() - 1);
     for (std::uint64_t number = before[u]; number < end; ++u) {
-        index_->representatives(u, [&](std::uint32_t d, int size) {
-            if (number >= first && number < end) {
-                classes.push_back({cosetAt(u * detail::kHalf + d), size});
-            }
+        representatives(u, [&](std::uint32_t d, int size) {
+            if (number >= first && number < end) visit(u * detail::kHalf + d, size);
             ++number;
         });
     }
+}
+
+std::vector<CosetClasses::Class> CosetClasses::range(std::uint64_t first, std::uint64_t end) const {
+    std::vector<Class> classes;
+    if (end > first) classes.reserve(static_cast<std::size_t>(end - first));
+    index_->forEach(first, end, [&](std::uint32_t coset, int size) {
+        classes.push_back({cosetAt(coset), size});
+    });
     return classes;
+}
+
+std::uint64_t CosetClasses::cosets(std::uint64_t first, std::uint64_t end) const {
+    std::uint64_t cosets = 0;
+    index_->forEach(first, end, [&](std::uint32_t, int size) { cosets += size; });
+    return cosets;
 }
 
 }  // namespace vtr

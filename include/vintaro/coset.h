@@ -112,6 +112,8 @@ class CosetClasses {
     // The classes with numbers in [first, end), in order. std::invalid_argument unless
     // first <= end <= count().
     std::vector<Class> range(std::uint64_t first, std::uint64_t end) const;
+    // How many cosets those classes hold, their sizes added up; the same arguments.
+    std::uint64_t cosets(std::uint64_t first, std::uint64_t end) const;
 
   private:
     struct Index;

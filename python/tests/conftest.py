@@ -10,6 +10,7 @@ import vintaro
 
 def pytest_configure(config):
     config.addinivalue_line("markers", "threads: solves on more than one thread")
+    config.addinivalue_line("markers", "dask: runs on a local Dask cluster of two worker processes")
 
 
 def _program(variable):

@@ -8,27 +8,45 @@ vintaro and vintaro_stats.
     >>> lengths = solver.optimal_lengths(vintaro.random_scrambles(1000, seed=1))
 
 Scramble values of any size and sign are reduced into 0..11, as the programs read them.
+
+Whole cosets of 12**6 positions at a time (coset_of, coset_histogram, CosetClasses) are the
+basis of the census of every position; vintaro.distributed runs it, and random-sample
+statistics, on a Dask cluster (python3 -m vintaro.census, python3 -m vintaro.stats).
 """
 
 from ._vintaro import (
+    COSET_COUNT,
+    COSET_SIZE,
     MOVES,
+    CosetClasses,
     MoveSlot,
     Solution,
     Solver,
     TableFileError,
     __version__,
     apply,
+    coset_distances,
+    coset_histogram,
+    coset_member,
+    coset_of,
     parse_moves,
     random_scrambles,
 )
 
 __all__ = [
+    "COSET_COUNT",
+    "COSET_SIZE",
     "MOVES",
+    "CosetClasses",
     "MoveSlot",
     "Solution",
     "Solver",
     "TableFileError",
     "apply",
+    "coset_distances",
+    "coset_histogram",
+    "coset_member",
+    "coset_of",
     "parse_moves",
     "random_scrambles",
 ]

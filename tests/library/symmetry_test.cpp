@@ -137,6 +137,7 @@ TEST(CosetClasses, SizesAddUpToEveryCosetRepresentativesAscending) {
         }
     }
     EXPECT_EQ(std::uint64_t{vtr::kCosetCount}, cosets);
+    EXPECT_EQ(std::uint64_t{vtr::kCosetCount}, classes().cosets(0, classes().count()));
 }
 
 // For sampled classes: the class is the representative's images, the representative the
@@ -169,10 +170,14 @@ TEST(CosetClasses, RangesJoinAndBoundsAreChecked) {
     const auto rest = classes().range(middle + 17, middle + 1000);
     joined.insert(joined.end(), rest.begin(), rest.end());
     EXPECT_EQ(whole, joined);
+    std::uint64_t cosets = 0;
+    for (const auto& c : whole) cosets += static_cast<std::uint64_t>(c.size);
+    EXPECT_EQ(cosets, classes().cosets(middle - 1000, middle + 1000));
     EXPECT_TRUE(classes().range(7, 7).empty());
     EXPECT_TRUE(classes().range(classes().count(), classes().count()).empty());
     EXPECT_THROW(classes().range(8, 7), std::invalid_argument);
     EXPECT_THROW(classes().range(0, classes().count() + 1), std::invalid_argument);
+    EXPECT_THROW(classes().cosets(8, 7), std::invalid_argument);
 }
 
 }  // namespace

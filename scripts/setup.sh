@@ -27,6 +27,7 @@ default_packages=(
     nlohmann-json3-dev           # the JSON formats
     libxxhash-dev                # the table file's hash
     pybind11-dev python3-pybind11 python3-dev python3-numpy  # the Python module
+    python3-dask python3-distributed  # the census and the statistics on a Dask cluster
 )
 
 # What the tests need, besides the full product.

@@ -83,3 +83,34 @@ def parse_moves(text: str) -> list[tuple[str, int]]:
 def random_scrambles(n: SupportsIndex, seed: SupportsIndex) -> npt.NDArray[np.int64]:
     """An (n, 14) int64 array of the first n scrambles vintaro_stats draws with `seed`
     (0..2**32-1)."""
+
+# Whole cosets: the 12**8 sets of 12**6 positions that share the eight invariants.
+COSET_COUNT: Final[int]
+COSET_SIZE: Final[int]
+_Invariants = Sequence[SupportsIndex]
+
+def coset_of(scramble: _Scramble) -> Tuple[int, ...]:
+    """The coset of a scramble: its eight invariants, d1, d3, d5, d7 minus d4 and d9, d10, d12,
+    d13 minus d11, each 0..11."""
+
+def coset_histogram(invariants: _Invariants) -> Tuple[int, ...]:
+    """How many of the coset's 12**6 positions have each optimal length 0..12: 13 counts that
+    add up to 12**6. Runs without the GIL, about 12 ms."""
+
+def coset_distances(invariants: _Invariants) -> npt.NDArray[np.uint8]:
+    """The optimal length of each of the coset's 12**6 positions, indexed by the position's
+    phase-2 coordinates c0..c5 read as a base-12 number."""
+
+def coset_member(invariants: _Invariants, index: SupportsIndex) -> list[int]:
+    """The position of the coset at `index` of coset_distances: 14 dials 0..11."""
+
+class CosetClasses:
+    """The classes of cosets under the puzzle's 32 symmetries, by representative (the coset of
+    smallest number in each class). len() is the number of classes."""
+
+    def __init__(self) -> None: ...
+    def __len__(self) -> int: ...
+    def range(self, first: int, end: int) -> list[tuple[tuple[int, ...], int]]:
+        """The classes numbered first..end-1, each as (representative's invariants, size)."""
+    def cosets(self, first: int, end: int) -> int:
+        """How many cosets the classes numbered first..end-1 hold."""

@@ -156,6 +156,8 @@ pybind11-dev
 python3-pybind11
 python3-dev
 python3-numpy
+python3-dask
+python3-distributed
 -- stderr
 
 -- calls
@@ -176,6 +178,8 @@ pybind11-dev
 python3-pybind11
 python3-dev
 python3-numpy
+python3-dask
+python3-distributed
 libgtest-dev
 libbenchmark-dev
 python3-pytest

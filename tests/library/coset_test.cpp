@@ -1,13 +1,11 @@
 // Whole cosets against the solver, position by position, and against the phase-2 table; the
-// pruned scatter against the scatter of every candidate. VINTARO_COSETS_EXHAUSTIVE (the long
-// label) names how many random cosets are held against the solver at every one of their
-// positions.
+// pruned scatter against the scatter of every candidate. (coset_exhaustive_test holds whole
+// cosets against the solver at every position.)
 #include "src/coset.h"
 
 #include <gtest/gtest.h>
 #include <vintaro/vintaro.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <numeric>
 #include <random>
@@ -98,29 +96,6 @@ TEST(Coset, PrunedScatterEqualsTheWholeScatter) {
         pass.copyValues(whole.data());
         EXPECT_EQ(0, std::memcmp(pruned.data(), whole.data(), vtr::kCosetSize))
             << "coset " << vtr::cosetIndex(coset);
-    }
-}
-
-TEST(Coset, EveryPositionOfRandomCosets) {
-    const char* count = std::getenv("VINTARO_COSETS_EXHAUSTIVE");
-    if (count == nullptr) GTEST_SKIP() << "VINTARO_COSETS_EXHAUSTIVE unset (long label)";
-    vtr::CosetCounter counter;
-    std::vector<std::uint8_t> distances(vtr::kCosetSize);
-    constexpr std::uint32_t kChunk = vtr::kCosetSize / 12;
-    std::vector<vtr::Scramble> members(kChunk);
-    std::vector<std::int8_t> lengths(kChunk);
-    for (const Coset& coset : randomCosets(std::atoi(count), 3)) {
-        counter.distances(coset, distances);
-        for (std::uint32_t first = 0; first < vtr::kCosetSize; first += kChunk) {
-            for (std::uint32_t i = 0; i < kChunk; ++i) {
-                members[i] = vtr::cosetMember(coset, first + i);
-            }
-            generatedSolver().optimalLengths(members, lengths);
-            for (std::uint32_t i = 0; i < kChunk; ++i) {
-                ASSERT_EQ(lengths[i], distances[first + i])
-                    << "coset " << vtr::cosetIndex(coset) << " position " << first + i;
-            }
-        }
     }
 }
 

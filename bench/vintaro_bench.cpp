@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
+#include <vintaro/statistics.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -19,7 +20,6 @@
 
 #include "apps/vintaro/interactive_search.h"
 #include "apps/vintaro/session.h"
-#include "apps/vintaro_stats/stats_run.h"
 #include "bench/console_options.h"
 #include "src/draw.h"
 #include "src/report.h"
@@ -146,14 +146,14 @@ void BM_StartAndQuit(benchmark::State& state) {
 // counter "solves" is solves per second of wall-clock time.
 void BM_StatsRunThreads(benchmark::State& state) {
     constexpr std::uint64_t kSolves = 4000;
-    vtr::app::stats::Plan plan;
+    vtr::StatisticsPlan plan;
     plan.count = kSolves;
     plan.threads = static_cast<unsigned>(state.range(0));
-    plan.blockSolves = vtr::app::stats::kBlockSolves;
+    plan.blockSolves = vtr::kBlockSolves;
     const vtr::Solver solver;
     for (auto _ : state) {
         vtr::ScrambleDraws draws(5489);
-        benchmark::DoNotOptimize(vtr::app::stats::solveDraws(draws, solver, plan));
+        benchmark::DoNotOptimize(vtr::solveDraws(draws, solver, plan));
     }
     state.counters["solves"] = benchmark::Counter(static_cast<double>(state.iterations() * kSolves),
                                                   benchmark::Counter::kIsRate);

@@ -23,11 +23,16 @@ enum ExitStatus : int {
 // What a program built without command-line options says to arguments: one line, kExitUsage.
 int refuseArguments(std::string_view program, std::ostream& err);
 
+// What the line about lost output says. kKept: the system's reason for the first write that
+// failed, whenever it was (the programs with arguments). kLastFlush: a reason only when the final
+// flush gave one, the line the programs started without arguments have always written.
+enum class OutputReason { kKept, kLastFlush };
+
 // Runs `body` and returns its status, except that exhausted memory (std::bad_alloc) or a thread
 // that cannot be started (std::system_error) gives one line on `err` and kExitNoMemory. Then
 // flushes `out` and, when it is std::cout, the C stream below it: if anything written was lost,
 // one line on `err` and kExitOutput. `program` begins each line.
 int runGuarded(std::string_view program, std::ostream& out, std::ostream& err,
-               const std::function<int()>& body);
+               const std::function<int()>& body, OutputReason reason = OutputReason::kKept);
 
 }  // namespace vtr::app

@@ -15,14 +15,18 @@ int vintaro::vintaroMain() {
 }
 
 int main(int argc, char** argv) {
-    return vtr::app::runGuarded("vintaro", std::cout, std::cerr, [&] {
-        // Started without arguments, the program is exactly the interactive solver.
-        if (argc <= 1) return vintaro::vintaroMain();
+    return vtr::app::runGuarded(
+        "vintaro", std::cout, std::cerr,
+        [&] {
+            // Started without arguments, the program is exactly the interactive solver.
+            if (argc <= 1) return vintaro::vintaroMain();
 #ifdef VINTARO_WITH_OPTIONS
-        return vtr::app::solver::runWithOptions(argc, argv, std::cin, std::cout, std::cerr);
+            return vtr::app::solver::runWithOptions(argc, argv, std::cin, std::cout, std::cerr);
 #else
-        static_cast<void>(argv);
-        return vtr::app::refuseArguments("vintaro", std::cerr);
+            static_cast<void>(argv);
+            return vtr::app::refuseArguments("vintaro", std::cerr);
 #endif
-    });
+        },
+        // Started without arguments, the line about lost output is the one it always was.
+        argc <= 1 ? vtr::app::OutputReason::kLastFlush : vtr::app::OutputReason::kKept);
 }

@@ -26,17 +26,21 @@ int vintaro::vintaroMain() {
 }
 
 int main(int argc, [[maybe_unused]] char** argv) {
-    return vtr::app::runGuarded("vintaro_stats", std::cout, std::cerr, [&] {
-        // Started without arguments, the program is exactly the specified statistics run.
-        if (argc <= 1) return vintaro::vintaroMain();
+    return vtr::app::runGuarded(
+        "vintaro_stats", std::cout, std::cerr,
+        [&] {
+            // Started without arguments, the program is exactly the specified statistics run.
+            if (argc <= 1) return vintaro::vintaroMain();
 #ifdef VINTARO_WITH_OPTIONS
-        vtr::app::stats::Environment environment;
-        environment.clockSeed = clockSeed();
-        environment.progressBar = vtr::app::standardErrorIsTerminal();
-        return vtr::app::stats::runWithOptions(argc, argv, std::cin, std::cout, std::cerr,
-                                               environment);
+            vtr::app::stats::Environment environment;
+            environment.clockSeed = clockSeed();
+            environment.progressBar = vtr::app::standardErrorIsTerminal();
+            return vtr::app::stats::runWithOptions(argc, argv, std::cin, std::cout, std::cerr,
+                                                   environment);
 #else
-        return vtr::app::refuseArguments("vintaro_stats", std::cerr);
+            return vtr::app::refuseArguments("vintaro_stats", std::cerr);
 #endif
-    });
+        },
+        // Started without arguments, the line about lost output is the one it always was.
+        argc <= 1 ? vtr::app::OutputReason::kLastFlush : vtr::app::OutputReason::kKept);
 }

@@ -66,7 +66,7 @@ int runCounted(const Choices& choices, std::ostream& out, std::ostream& err,
     std::ostream discard(nullptr);
     // JSON goes alone to standard output, so that it can be read as it is.
     std::ostream& text = json ? discard : out;
-    Plan plan;
+    vtr::StatisticsPlan plan;
     plan.count = *countOf(choices.count);
     plan.stopAt = *decimal<int>(choices.stop);
     plan.threads = choices.threads.empty() ? 0 : *threadCount(choices.threads);
@@ -75,7 +75,7 @@ int runCounted(const Choices& choices, std::ostream& out, std::ostream& err,
         plan.shardIndex = shard.index;
         plan.shardCount = shard.count;
     }
-    plan.blockSolves = kBlockSolves;
+    plan.blockSolves = vtr::kBlockSolves;
     const std::uint32_t seed =
         choices.seed.empty() ? environment.clockSeed : *decimal<std::uint32_t>(choices.seed);
 
@@ -89,7 +89,7 @@ int runCounted(const Choices& choices, std::ostream& out, std::ostream& err,
     }
     std::uint64_t solved = 0;
     const std::int64_t t0 = environment.clock();
-    const Tally tally = solveDraws(draws, *solver, plan, [&](std::uint64_t) {
+    const vtr::Tally tally = vtr::solveDraws(draws, *solver, plan, [&](std::uint64_t) {
         ++solved;
         if (bar) bar->update(solved);
     });
@@ -101,8 +101,8 @@ int runCounted(const Choices& choices, std::ostream& out, std::ostream& err,
         return vtr::app::kExitOk;
     }
 #ifdef VINTARO_WITH_JSON
-    RunReport report{plan.count,      plan.stopAt, seed, plan.shardIndex,
-                     plan.shardCount, t1 - t0,     tally};
+    const vtr::StatisticsReport report{plan.count,      plan.stopAt, seed, plan.shardIndex,
+                                       plan.shardCount, t1 - t0,     tally};
     out << reportJson(report).dump() << '\n';
 #endif
     return vtr::app::kExitOk;
@@ -111,10 +111,12 @@ int runCounted(const Choices& choices, std::ostream& out, std::ostream& err,
 #ifdef VINTARO_WITH_JSON
 // --merge: the shards' reports become the whole run's.
 int runMerge(const Choices& choices, std::ostream& out, std::ostream& err) {
-    RunReport whole;
+    vtr::StatisticsReport whole;
     try {
-        whole = mergeReportFiles(choices.merge);
-    } catch (const ReportError& e) {
+        // The shards' easiest and hardest scrambles are solved again with a table made in
+        // memory: no file is touched.
+        whole = mergeReportFiles(choices.merge, vtr::Solver());
+    } catch (const vtr::ReportError& e) {
         return usageError(err, e.what());
     }
     if (choices.format == "json") {

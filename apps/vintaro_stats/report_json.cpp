@@ -4,7 +4,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <sstream>
 
 namespace vtr::app::stats {
@@ -18,7 +17,7 @@ constexpr std::uint64_t kMaxCount = INT64_MAX;
 // A time beyond this many seconds (some 30,000 years) is no run's.
 constexpr double kMaxSeconds = 1e12;
 
-ordered_json entryJson(const Entry& entry) {
+ordered_json entryJson(const vtr::TallyEntry& entry) {
     ordered_json out;
     out["index"] = entry.index ? ordered_json(*entry.index) : ordered_json(nullptr);
     out["length"] = entry.length;
@@ -27,7 +26,7 @@ ordered_json entryJson(const Entry& entry) {
 }
 
 [[noreturn]] void wrong(const std::string& what) {
-    throw ReportError("not a statistics report: " + what);
+    throw vtr::ReportError(0, "the document", "not a statistics report: " + what);
 }
 
 // The member `name` of the object `object`, which must have exactly `size` members.
@@ -60,11 +59,10 @@ int intNumber(const json& value, const std::string& name) {
     return static_cast<int>(value.get<std::int64_t>());
 }
 
-// The draw that became the easiest or the hardest, or the initial entry. `bound` is the
-// initial entry's length.
-Entry readEntry(const json& value, const char* name, int bound, const RunReport& report) {
+// The draw that became the easiest or the hardest, or the initial entry (index null).
+vtr::TallyEntry readEntry(const json& value, const char* name) {
     expectMembers(value, 3, name);
-    Entry entry;
+    vtr::TallyEntry entry;
     const std::string prefix = std::string(name) + ".";
     entry.length = static_cast<int>(wholeNumber(member(value, "length"), prefix + "length", 14));
     const json& scramble = member(value, "scramble");
@@ -75,40 +73,8 @@ Entry readEntry(const json& value, const char* name, int bound, const RunReport&
         entry.scramble[d] = static_cast<int>(wholeNumber(scramble[d], prefix + "scramble", 11));
     }
     const json& index = member(value, "index");
-    if (index.is_null()) {
-        if (entry.length != bound || entry.scramble != Scramble{}) {
-            wrong("\"" + std::string(name) + "\" has no index but is not the initial entry");
-        }
-    } else {
-        entry.index = wholeNumber(index, prefix + "index", kMaxCount);
-        if (*entry.index >= report.solves ||
-            *entry.index % report.shardCount != report.shardIndex) {
-            wrong("\"" + prefix + "index\" is not a draw of this shard");
-        }
-    }
+    if (!index.is_null()) entry.index = wholeNumber(index, prefix + "index", kMaxCount);
     return entry;
-}
-
-// The entries a tally of `histogram` must end with: the first draw of the least (or greatest)
-// length replaces the initial entry when its length differs from the initial one.
-void checkEntriesAgree(const Tally& tally) {
-    int least = -1;
-    int greatest = -1;
-    for (int k = 0; k < kLengthCount; ++k) {
-        if (tally.histogram[k] == 0) continue;
-        if (least < 0) least = k;
-        greatest = k;
-    }
-    const bool easiestSet = least >= 0 && least < kLengthCount - 1;
-    const bool hardestSet = greatest > 0;
-    if (easiestSet != tally.easiest.index.has_value() ||
-        (easiestSet && tally.easiest.length != least)) {
-        wrong("\"easiest\" does not agree with the histogram");
-    }
-    if (hardestSet != tally.hardest.index.has_value() ||
-        (hardestSet && tally.hardest.length != greatest)) {
-        wrong("\"hardest\" does not agree with the histogram");
-    }
 }
 
 std::int64_t readMillis(const json& value) {
@@ -118,23 +84,9 @@ std::int64_t readMillis(const json& value) {
     return std::llround(value.get<double>() * 1000);
 }
 
-std::string shardText(const RunReport& report) {
-    return std::to_string(report.shardIndex) + "/" + std::to_string(report.shardCount);
-}
-
-// The first draw of the least (or greatest) length over the shards: the entry the whole run's
-// draw-order loop would have ended with.
-void foldEntry(Entry& into, const Entry& shard, bool wantShorter) {
-    if (!shard.index) return;
-    const bool better = wantShorter ? shard.length < into.length : shard.length > into.length;
-    if (better || !into.index || (shard.length == into.length && *shard.index < *into.index)) {
-        into = shard;
-    }
-}
-
 }  // namespace
 
-ordered_json reportJson(const RunReport& report) {
+ordered_json reportJson(const vtr::StatisticsReport& report) {
     ordered_json out;
     out["solves"] = report.solves;
     out["stop"] = report.stopAt;
@@ -151,9 +103,9 @@ ordered_json reportJson(const RunReport& report) {
     return out;
 }
 
-RunReport reportFromJson(const json& document) {
+vtr::StatisticsReport reportFromJson(const json& document) {
     expectMembers(document, 9, "the document");
-    RunReport report;
+    vtr::StatisticsReport report;
     report.solves = wholeNumber(member(document, "solves"), "solves", kMaxCount);
     report.stopAt = intNumber(member(document, "stop"), "stop");
     report.seed =
@@ -166,95 +118,56 @@ RunReport reportFromJson(const json& document) {
     report.millis = readMillis(member(document, "seconds"));
 
     const json& histogram = member(document, "histogram");
-    if (!histogram.is_array() || histogram.size() != kLengthCount) {
+    if (!histogram.is_array() || histogram.size() != vtr::kLengthCount) {
         wrong("\"histogram\" is not 15 counts");
     }
-    std::uint64_t sum = 0;
-    for (int k = 0; k < kLengthCount; ++k) {
+    bool solved = false;
+    for (int k = 0; k < vtr::kLengthCount; ++k) {
         report.tally.histogram[k] = wholeNumber(histogram[k], "histogram", kMaxCount);
-        sum += report.tally.histogram[k];
-        if (sum > kMaxCount) wrong("\"histogram\" counts more solves than the run has");
-    }
-    if (sum != shardSolves(report.solves, report.shardIndex, report.shardCount)) {
-        wrong("\"histogram\" does not count this shard's " +
-              std::to_string(shardSolves(report.solves, report.shardIndex, report.shardCount)) +
-              " solves");
+        solved = solved || report.tally.histogram[k] > 0;
     }
     const json& average = member(document, "average");
-    if (sum == 0 ? !average.is_null() : !average.is_number()) {
+    if (solved ? !average.is_number() : !average.is_null()) {
         wrong("\"average\" is not the average of the histogram");
     }
-    report.tally.easiest =
-        readEntry(member(document, "easiest"), "easiest", kLengthCount - 1, report);
-    report.tally.hardest = readEntry(member(document, "hardest"), "hardest", 0, report);
-    checkEntriesAgree(report.tally);
+    report.tally.easiest = readEntry(member(document, "easiest"), "easiest");
+    report.tally.hardest = readEntry(member(document, "hardest"), "hardest");
+    // Whether the fields agree with each other: the library's own check of a report.
+    try {
+        vtr::checkReport(report);
+    } catch (const vtr::ReportError& e) {
+        wrong(e.reason());
+    }
     return report;
 }
 
-RunReport mergeReportFiles(const std::vector<std::string>& files) {
-    RunReport whole;
-    std::map<std::uint64_t, std::string> seen;  // shard index -> its file
-    std::string first;
-    for (const std::string& file : files) {
-        RunReport shard;
+vtr::StatisticsReport mergeReportFiles(const std::vector<std::string>& files,
+                                       const vtr::Solver& solver) {
+    std::vector<vtr::StatisticsReport> reports;
+    reports.reserve(files.size());
+    for (std::size_t p = 0; p < files.size(); ++p) {
+        const std::string& file = files[p];
+        auto refuse = [&](const std::string& reason) { throw vtr::ReportError(p, file, reason); };
+        std::error_code ignored;
+        if (std::filesystem::is_directory(file, ignored)) refuse("cannot be read: a directory");
+        std::ifstream in(file, std::ios::binary);
+        if (!in) refuse("cannot be read");
+        std::ostringstream text;
+        text << in.rdbuf();
+        if (in.bad()) refuse("cannot be read");
         try {
-            std::error_code ignored;
-            if (std::filesystem::is_directory(file, ignored)) {
-                throw ReportError("cannot be read: a directory");
-            }
-            std::ifstream in(file, std::ios::binary);
-            if (!in) throw ReportError("cannot be read");
-            std::ostringstream text;
-            text << in.rdbuf();
-            if (in.bad()) throw ReportError("cannot be read");
             json document;
             try {
                 document = json::parse(text.str());
             } catch (const json::parse_error& e) {
                 wrong("no JSON document (at byte " + std::to_string(e.byte) + ")");
             }
-            shard = reportFromJson(document);
-        } catch (const ReportError& e) {
-            throw ReportError(file + ": " + e.what());
+            reports.push_back(reportFromJson(document));
+        } catch (const vtr::ReportError& e) {
+            refuse(e.reason());
         }
-        if (first.empty()) {
-            first = file;
-            whole.solves = shard.solves;
-            whole.stopAt = shard.stopAt;
-            whole.seed = shard.seed;
-            whole.shardCount = shard.shardCount;
-        }
-        auto differs = [&](const char* what, const auto& mine, const auto& theirs) {
-            if (mine == theirs) return;
-            std::ostringstream message;
-            message << file << ": " << what << ' ' << mine << " differs from " << what << ' '
-                    << theirs << " in " << first << "; not a shard of the same run";
-            throw ReportError(message.str());
-        };
-        differs("seed", shard.seed, whole.seed);
-        differs("count", shard.solves, whole.solves);
-        differs("stop", shard.stopAt, whole.stopAt);
-        differs("shard count", shard.shardCount, whole.shardCount);
-        if (const auto [at, fresh] = seen.emplace(shard.shardIndex, file); !fresh) {
-            throw ReportError(file + ": shard " + shardText(shard) + " is given twice (also " +
-                              at->second + ")");
-        }
-        for (int k = 0; k < kLengthCount; ++k) whole.tally.histogram[k] += shard.tally.histogram[k];
-        foldEntry(whole.tally.easiest, shard.tally.easiest, true);
-        foldEntry(whole.tally.hardest, shard.tally.hardest, false);
-        whole.millis += shard.millis;
     }
-    if (seen.size() != whole.shardCount) {
-        std::uint64_t missing = 0;
-        for (const auto& entry : seen) {
-            if (entry.first != missing) break;
-            ++missing;
-        }
-        throw ReportError(first + ": shard " + std::to_string(missing) + "/" +
-                          std::to_string(whole.shardCount) + " of its run is missing");
-    }
-    whole.shardCount = 1;
-    return whole;
+    return vtr::mergeReports(reports, solver, files);
 }
 
 }  // namespace vtr::app::stats

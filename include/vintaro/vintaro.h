@@ -8,6 +8,7 @@
 #include <vintaro/notation.h>
 #include <vintaro/puzzle.h>
 #include <vintaro/solver.h>
+#include <vintaro/statistics.h>
 
 #include <string_view>
 

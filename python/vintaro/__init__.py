@@ -31,6 +31,7 @@ from ._vintaro import (
     coset_of,
     parse_moves,
     random_scrambles,
+    scramble_from_moves,
 )
 
 __all__ = [
@@ -49,6 +50,7 @@ __all__ = [
     "coset_of",
     "parse_moves",
     "random_scrambles",
+    "scramble_from_moves",
 ]
 
 # The classes and functions belong to this package as far as help() and reprs are concerned.

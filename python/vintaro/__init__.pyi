@@ -80,6 +80,9 @@ def apply(scramble: _Scramble, moves: Sequence[_Move]) -> list[int]:
 def parse_moves(text: str) -> list[tuple[str, int]]:
     """Move text, such as Solution.text, read back into (name, amount) pairs."""
 
+def scramble_from_moves(text: str) -> list[int]:
+    """The scramble that the moves of `text` make from all zeros, as 14 ints 0..11."""
+
 def random_scrambles(n: SupportsIndex, seed: SupportsIndex) -> npt.NDArray[np.int64]:
     """An (n, 14) int64 array of the first n scrambles vintaro_stats draws with `seed`
     (0..2**32-1)."""

@@ -15,12 +15,17 @@ endfunction()
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
-foreach(file bin/vintaro bin/vintaro_stats include/vintaro/vintaro.h share/man/man1/vintaro.1
-             share/man/man1/vintaro_stats.1)
-  if(NOT EXISTS ${prefix}/${file})
+# The man pages are gzipped where gzip is found.
+foreach(file bin/vintaro bin/vintaro_stats include/vintaro/vintaro.h include/vintaro/statistics.h
+             share/man/man1/vintaro.1 share/man/man1/vintaro_stats.1)
+  if(NOT EXISTS ${prefix}/${file} AND NOT (file MATCHES "\\.1$" AND EXISTS ${prefix}/${file}.gz))
     message(FATAL_ERROR "not installed: ${file}")
   endif()
 endforeach()
+# The packages' documents are theirs alone.
+if(EXISTS ${prefix}/share/doc OR EXISTS ${prefix}/share/lintian)
+  message(FATAL_ERROR "cmake --install put the Debian packages' documents in ${prefix}/share")
+endif()
 
 # The library reports and never prints or ends the process: its archive refers to no exit and no
 # standard stream.
@@ -49,6 +54,26 @@ run(${WORK_DIR}/build/solve_one ${scramble})
 if(NOT out STREQUAL expected)
   message(FATAL_ERROR "solve_one printed\n${out}\nexpected\n${expected}")
 endif()
+
+# Wrong arguments are named in words, with the usage, and status 1.
+set(usage "usage: solve_one d0 d1 ... d13  (14 integers, the dials; each is reduced into 0..11)\n")
+set(wrong_args
+    "1 2 3 4 5 6 7 8 9 10 11 12 13|solve_one: expected 14 integers, got 13\n"
+    "|solve_one: expected 14 integers, got 0\n"
+    "0 1 2 abc 4 5 6 7 8 9 10 11 12 13|solve_one: dial d3: \"abc\" is not an integer\n"
+    "0 1 2 3 4 5 6 7 8 9 10 11 12 1.5|solve_one: dial d13: \"1.5\" is not an integer\n"
+    "-99999999999999999999 1 2 3 4 5 6 7 8 9 10 11 12 13|solve_one: dial d0: \"-99999999999999999999\" lies outside the 64-bit integers\n")
+foreach(row IN LISTS wrong_args)
+  string(REPLACE "|" ";" row "${row}")
+  list(GET row 0 args)
+  list(GET row 1 message)
+  separate_arguments(args UNIX_COMMAND "${args}")
+  execute_process(COMMAND ${WORK_DIR}/build/solve_one ${args} RESULT_VARIABLE status
+                  OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 1 OR NOT out STREQUAL "" OR NOT err STREQUAL "${message}${usage}")
+    message(FATAL_ERROR "solve_one ${args}: status ${status}, printed\n${out}\nand\n${err}")
+  endif()
+endforeach()
 
 # The same program built by hand with the flags pkg-config gives.
 find_program(PKG_CONFIG pkg-config)

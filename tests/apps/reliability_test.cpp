@@ -1138,8 +1138,10 @@ struct FailureCase {
 
 using Failures = WithTable;
 
-// The reason is named when the write that fails is the last one; a program that went on after
-// an earlier failure says only that output was lost.
+// With arguments, the system's reason is named whichever write fails: the last one, or an
+// earlier one (a prompt flushed before reading, a batch line) after which the program went on.
+// Started without arguments, the programs name it only when the last write fails, as they
+// always have.
 TEST_F(Failures, FullStandardOutputGivesStatusFour) {
     const std::string lost = ": error writing standard output\n";
     const std::string full = ": error writing standard output: No space left on device\n";
@@ -1150,7 +1152,7 @@ TEST_F(Failures, FullStandardOutputGivesStatusFour) {
         {"statistics", VINTARO_STATS_EXE, {}, "3 0\n", 4, "", "vintaro_stats" + lost},
     };
 #ifdef VINTARO_WITH_OPTIONS
-    cases.push_back({"batch", VINTARO_EXE, {"--batch"}, zero + zero, 4, "", "vintaro" + lost});
+    cases.push_back({"batch", VINTARO_EXE, {"--batch"}, zero + zero, 4, "", "vintaro" + full});
     cases.push_back({"version", VINTARO_EXE, {"--version"}, "", 4, "", "vintaro" + full});
     cases.push_back({"statistics with options",
                      VINTARO_STATS_EXE,
@@ -1158,7 +1160,7 @@ TEST_F(Failures, FullStandardOutputGivesStatusFour) {
                      "3 0\n",
                      4,
                      "",
-                     "vintaro_stats" + lost});
+                     "vintaro_stats" + full});
 #endif
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1168,6 +1170,26 @@ TEST_F(Failures, FullStandardOutputGivesStatusFour) {
         EXPECT_EQ(outcome.out, c.out);
         EXPECT_EQ(outcome.err, c.err);
     }
+#ifdef VINTARO_WITH_OPTIONS
+    // Started with standard output closed: the reason is the closed descriptor.
+    const std::string closed = ": error writing standard output: Bad file descriptor\n";
+    const std::vector<FailureCase> closedCases = {
+        {"batch", VINTARO_EXE, {"--batch"}, zero, 4, "", "vintaro" + closed},
+        {"statistics with options",
+         VINTARO_STATS_EXE,
+         {"--count", "3", "--stop", "0", "--table", "phase2.table"},
+         "",
+         4,
+         "",
+         "vintaro_stats" + closed},
+    };
+    for (const FailureCase& c : closedCases) {
+        SCOPED_TRACE(c.what);
+        const Outcome outcome = run({c.exe, dir(), c.input, [] { ::close(1); }, c.args});
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(outcome.err, c.err);
+    }
+#endif
 }
 
 // As under "ulimit -v 8000": the table's buffer cannot be had. With a little more, the table fits

@@ -116,33 +116,6 @@ TEST(StatisticsOptions, ReportIsTheSameForEveryThreadCount) {
     }
 }
 
-// Blocks much smaller than a run, so that many blocks are folded one after the other, and shards
-// that each see a subsequence: every tally is the one-thread, one-at-a-time tally.
-TEST(StatisticsLoop, TallyDoesNotDependOnThreadsOrBlocks) {
-    for (int stop : {0, 11}) {
-        vtr::app::stats::Plan plan;
-        plan.count = 400;
-        plan.stopAt = stop;
-        vtr::ScrambleDraws single(12);
-        std::vector<std::uint64_t> order;
-        const auto expected =
-            vtr::app::stats::solveDraws(single, vtr::test::generatedSolver(), plan,
-                                        [&](std::uint64_t i) { order.push_back(i); });
-        ASSERT_EQ(400u, order.size());
-        for (std::size_t i = 0; i < order.size(); ++i) ASSERT_EQ(i, order[i]);
-        for (unsigned threads : {2u, 4u}) {
-            for (std::size_t block : {7u, 64u, 1000u}) {
-                plan.threads = threads;
-                plan.blockSolves = block;
-                vtr::ScrambleDraws draws(12);
-                EXPECT_EQ(expected,
-                          vtr::app::stats::solveDraws(draws, vtr::test::generatedSolver(), plan))
-                    << threads << " " << block;
-            }
-        }
-    }
-}
-
 // The built program started without arguments within one second seeds itself with that second;
 // the same seed given as an option gives the same report, time aside.
 TEST(StatisticsProgram, SeedOptionRepeatsTheRunOfThatSecond) {
@@ -349,6 +322,16 @@ TEST(StatisticsOptions, MergeRefusesReportsThatDoNotBelongTogether) {
     const std::string negative = edited("negative.json", [](json& d) { d["solves"] = -60; });
     const std::string length = edited("length.json", [](json& d) { d["hardest"]["length"] = 3; });
     const std::string missingFile = (dir.path() / "absent.json").string();
+    // The hardest length raised, its solve moved to the raised bin so that the counts agree: only
+    // solving the scramble again finds it out.
+    const int hardest = good["hardest"]["length"].get<int>();
+    const std::string raised = edited("raised.json", [&](json& d) {
+        d["histogram"][hardest] = d["histogram"][hardest].get<int>() - 1;
+        d["histogram"][hardest + 1] = d["histogram"][hardest + 1].get<int>() + 1;
+        d["hardest"]["length"] = hardest + 1;
+    });
+    const int walked = vtr::oracle::exhaustiveWithStop(
+        good["hardest"]["scramble"].get<vtr::Scramble>().data(), vtr::test::generatedTable(), 0);
 
     const std::string p = "vintaro_stats: ";
     const std::string notReport = ": not a statistics report: ";
@@ -377,6 +360,10 @@ TEST(StatisticsOptions, MergeRefusesReportsThatDoNotBelongTogether) {
          p + negative + notReport +
              "\"solves\" is not a whole number from 0 to 9223372036854775807"},
         {{length}, p + length + notReport + "\"hardest\" does not agree with the histogram"},
+        {{a[0], raised, a[2]},
+         p + raised + ": \"hardest\" records " + std::to_string(hardest + 1) + " moves for draw " +
+             std::to_string(good["hardest"]["index"].get<int>()) + ", which the solver solves in " +
+             std::to_string(walked) + " (stop 0)"},
         {{a[0], missingFile}, p + missingFile + ": cannot be read"},
         {{dir.path().string()}, p + dir.path().string() + ": cannot be read: a directory"},
     };

@@ -156,6 +156,8 @@ pybind11-dev
 python3-pybind11
 python3-dev
 python3-numpy
+emscripten
+nodejs
 python3-dask
 python3-distributed
 -- stderr
@@ -178,21 +180,28 @@ pybind11-dev
 python3-pybind11
 python3-dev
 python3-numpy
+emscripten
+nodejs
 python3-dask
 python3-distributed
 libgtest-dev
 libbenchmark-dev
 python3-pytest
 python3-matplotlib
+googletest
+chromium
+chromium-driver
+python3-selenium
 clang
 libclang-rt-14-dev
 libsimde-dev
-googletest
 g++-aarch64-linux-gnu
 qemu-user
 g++-mingw-w64-x86-64-posix
 wine64
 dpkg-dev
+file
+lintian
 -- stderr
 
 -- calls

@@ -1,0 +1,252 @@
+#include <vintaro/statistics.h>
+
+#include <algorithm>
+#include <climits>
+#include <map>
+#include <sstream>
+#include <vector>
+
+namespace vtr {
+
+void Tally::add(std::uint64_t index, const Scramble& scramble, int length) {
+    ++histogram[static_cast<std::size_t>(length)];
+    if (length < easiest.length) easiest = {index, length, scramble};
+    if (length > hardest.length) hardest = {index, length, scramble};
+}
+
+std::uint64_t Tally::solves() const {
+    std::uint64_t sum = 0;
+    for (std::uint64_t n : histogram) sum += n;
+    return sum;
+}
+
+double averageLength(const Tally& tally, double divisor) {
+    double lengthSum = 0.0;
+    for (int k = 0; k < kLengthCount; ++k) {
+        lengthSum += static_cast<double>(k) * static_cast<double>(tally.histogram[k]);
+    }
+    return lengthSum / divisor;
+}
+
+std::uint64_t shardSolves(std::uint64_t count, std::uint64_t index, std::uint64_t shards) {
+    return count > index ? (count - index - 1) / shards + 1 : 0;
+}
+
+Tally solveDraws(ScrambleDraws& draws, const Solver& solver, const StatisticsPlan& plan,
+                 const std::function<void(std::uint64_t)>& solved) {
+    Tally tally;
+    const std::size_t block = std::max<std::size_t>(1, plan.blockSolves);
+    std::vector<Scramble> scrambles;
+    std::vector<std::uint64_t> indices;
+    std::vector<std::int8_t> lengths;
+    const std::uint64_t share = shardSolves(plan.count, plan.shardIndex, plan.shardCount);
+    scrambles.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(block, share)));
+    indices.reserve(scrambles.capacity());
+    for (std::uint64_t i = 0; i < plan.count;) {
+        // Every draw is made, in order, so that the engine's stream is the same for every shard;
+        // only this shard's draws are kept for solving.
+        scrambles.clear();
+        indices.clear();
+        for (; i < plan.count && scrambles.size() < block; ++i) {
+            const Scramble scramble = draws.next();
+            if (i % plan.shardCount == plan.shardIndex) {
+                scrambles.push_back(scramble);
+                indices.push_back(i);
+            }
+        }
+        lengths.resize(scrambles.size());
+        solver.lengthsWithin(scrambles, plan.stopAt, lengths, plan.threads);
+        for (std::size_t k = 0; k < scrambles.size(); ++k) {
+            tally.add(indices[k], scrambles[k], lengths[k]);
+            if (solved) solved(indices[k]);
+        }
+    }
+    return tally;
+}
+
+ReportError::ReportError(std::size_t position, const std::string& name, const std::string& reason)
+    : std::runtime_error(name + ": " + reason), position_(position), reason_(reason) {}
+
+namespace {
+
+// The largest count a report holds: what a signed 64-bit integer holds, as the JSON report and
+// Python's integers read it.
+constexpr std::uint64_t kMaxCount = INT64_MAX;
+
+// Why `report` cannot be what a run made, or empty.
+std::string faultOf(const StatisticsReport& report) {
+    if (report.solves > kMaxCount) {
+        return "\"solves\" is not a whole number from 0 to " + std::to_string(kMaxCount);
+    }
+    if (report.shardIndex >= report.shardCount) return "\"shard\" is not [I, N] with I < N";
+    if (report.millis < 0) return "\"seconds\" is not a time";
+    const std::uint64_t share = shardSolves(report.solves, report.shardIndex, report.shardCount);
+    const Tally& tally = report.tally;
+    std::uint64_t sum = 0;
+    for (std::uint64_t n : tally.histogram) {
+        // Summed without wrapping: a sum past the share is wrong whatever follows.
+        if (n > share - std::min(sum, share)) {
+            sum = share + 1;
+            break;
+        }
+        sum += n;
+    }
+    if (sum != share) {
+        return "\"histogram\" does not count this shard's " + std::to_string(share) + " solves";
+    }
+    const std::pair<const char*, const TallyEntry*> entries[] = {{"easiest", &tally.easiest},
+                                                                 {"hardest", &tally.hardest}};
+    for (const auto& [name, entry] : entries) {
+        const std::string prefix = std::string("\"") + name + ".";
+        if (entry->length < 0 || entry->length >= kLengthCount) {
+            return prefix + "length\" is not a whole number from 0 to 14";
+        }
+        if (!std::all_of(entry->scramble.begin(), entry->scramble.end(),
+                         [](int dial) { return dial >= 0 && dial < 12; })) {
+            return prefix + "scramble\" is not 14 dials";
+        }
+        const int initialLength = entry == &tally.easiest ? kLengthCount - 1 : 0;
+        if (!entry->index) {
+            if (entry->length != initialLength || entry->scramble != Scramble{}) {
+                return std::string("\"") + name + "\" has no index but is not the initial entry";
+            }
+        } else if (*entry->index >= report.solves ||
+                   *entry->index % report.shardCount != report.shardIndex) {
+            return prefix + "index\" is not a draw of this shard";
+        }
+    }
+    // The entries a draw-order tally of the histogram ends with: the first draw of the least (or
+    // greatest) length replaces the initial entry when its length differs from the initial one.
+    int least = -1;
+    int greatest = -1;
+    for (int k = 0; k < kLengthCount; ++k) {
+        if (tally.histogram[k] == 0) continue;
+        if (least < 0) least = k;
+        greatest = k;
+    }
+    const bool easiestSet = least >= 0 && least < kLengthCount - 1;
+    const bool hardestSet = greatest > 0;
+    if (easiestSet != tally.easiest.index.has_value() ||
+        (easiestSet && tally.easiest.length != least)) {
+        return "\"easiest\" does not agree with the histogram";
+    }
+    if (hardestSet != tally.hardest.index.has_value() ||
+        (hardestSet && tally.hardest.length != greatest)) {
+        return "\"hardest\" does not agree with the histogram";
+    }
+    return {};
+}
+
+// The first draw of the least (or greatest) length over the shards: the entry the whole run's
+// draw-order loop would have ended with.
+void foldEntry(TallyEntry& into, const TallyEntry& shard, bool wantShorter) {
+    if (!shard.index) return;
+    const bool better = wantShorter ? shard.length < into.length : shard.length > into.length;
+    if (better || !into.index || (shard.length == into.length && *shard.index < *into.index)) {
+        into = shard;
+    }
+}
+
+std::string shardText(std::uint64_t index, std::uint64_t count) {
+    return std::to_string(index) + "/" + std::to_string(count);
+}
+
+}  // namespace
+
+void checkReport(const StatisticsReport& report, const std::string& name) {
+    if (const std::string fault = faultOf(report); !fault.empty()) {
+        throw ReportError(0, name, fault);
+    }
+}
+
+StatisticsReport mergeReports(std::span<const StatisticsReport> reports, const Solver& solver,
+                              std::span<const std::string> names) {
+    if (!names.empty() && names.size() != reports.size()) {
+        throw std::invalid_argument("mergeReports: " + std::to_string(names.size()) +
+                                    " names for " + std::to_string(reports.size()) + " reports");
+    }
+    auto nameOf = [&](std::size_t position) {
+        return names.empty() ? "reports[" + std::to_string(position) + "]" : names[position];
+    };
+    if (reports.empty()) throw ReportError(0, "reports", "no report to merge");
+
+    const StatisticsReport& first = reports.front();
+    StatisticsReport whole;
+    whole.solves = first.solves;
+    whole.stopAt = first.stopAt;
+    whole.seed = first.seed;
+    whole.shardCount = first.shardCount;
+    std::map<std::uint64_t, std::size_t> seen;  // shard index -> its position
+    for (std::size_t p = 0; p < reports.size(); ++p) {
+        const StatisticsReport& shard = reports[p];
+        if (const std::string fault = faultOf(shard); !fault.empty()) {
+            throw ReportError(p, nameOf(p), fault);
+        }
+        auto differs = [&](const char* what, const auto& mine, const auto& theirs) {
+            if (mine == theirs) return;
+            std::ostringstream reason;
+            reason << what << ' ' << mine << " differs from " << what << ' ' << theirs << " in "
+                   << nameOf(0) << "; not a shard of the same run";
+            throw ReportError(p, nameOf(p), reason.str());
+        };
+        differs("seed", shard.seed, whole.seed);
+        differs("count", shard.solves, whole.solves);
+        differs("stop", shard.stopAt, whole.stopAt);
+        differs("shard count", shard.shardCount, whole.shardCount);
+        if (const auto [at, fresh] = seen.emplace(shard.shardIndex, p); !fresh) {
+            throw ReportError(p, nameOf(p),
+                              "shard " + shardText(shard.shardIndex, shard.shardCount) +
+                                  " is given twice (also " + nameOf(at->second) + ")");
+        }
+        if (shard.millis > INT64_MAX - whole.millis) {
+            throw ReportError(p, nameOf(p), "\"seconds\" add up past any run's time");
+        }
+        for (int k = 0; k < kLengthCount; ++k) whole.tally.histogram[k] += shard.tally.histogram[k];
+        foldEntry(whole.tally.easiest, shard.tally.easiest, true);
+        foldEntry(whole.tally.hardest, shard.tally.hardest, false);
+        whole.millis += shard.millis;
+    }
+    if (seen.size() != whole.shardCount) {
+        std::uint64_t missing = 0;
+        for (const auto& entry : seen) {
+            if (entry.first != missing) break;
+            ++missing;
+        }
+        throw ReportError(
+            0, nameOf(0),
+            "shard " + shardText(missing, whole.shardCount) + " of its run is missing");
+    }
+
+    // Each shard's recorded lengths against the solver's: two solves a shard, all at once.
+    struct Recorded {
+        std::size_t position;
+        const char* name;
+        const TallyEntry* entry;
+    };
+    std::vector<Recorded> recorded;
+    std::vector<Scramble> scrambles;
+    for (std::size_t p = 0; p < reports.size(); ++p) {
+        for (const auto& [name, entry] : {std::pair{"easiest", &reports[p].tally.easiest},
+                                          std::pair{"hardest", &reports[p].tally.hardest}}) {
+            if (!entry->index) continue;
+            recorded.push_back({p, name, entry});
+            scrambles.push_back(entry->scramble);
+        }
+    }
+    std::vector<std::int8_t> lengths(scrambles.size());
+    solver.lengthsWithin(scrambles, whole.stopAt, lengths, 0);
+    for (std::size_t k = 0; k < recorded.size(); ++k) {
+        const TallyEntry& entry = *recorded[k].entry;
+        if (lengths[k] == entry.length) continue;
+        throw ReportError(recorded[k].position, nameOf(recorded[k].position),
+                          std::string("\"") + recorded[k].name + "\" records " +
+                              std::to_string(entry.length) + " moves for draw " +
+                              std::to_string(*entry.index) + ", which the solver solves in " +
+                              std::to_string(lengths[k]) + " (stop " +
+                              std::to_string(whole.stopAt) + ")");
+    }
+    whole.shardCount = 1;
+    return whole;
+}
+
+}  // namespace vtr

@@ -211,11 +211,14 @@ void CosetClasses::Index::forEach(std::uint64_t first, std::uint64_t end, Visit 
     // The first u with a class at or after `first`.
     auto u = static_cast<std::uint32_t>(std::upper_bound(before.begin(), before.end(), first) -
                                         before.begin() - 1);
-    for (std::uint64_t number = before[u]; number < end; ++u) {
+    // The classes of u are numbered on from before[u], in the order visited.
+    std::uint64_t number = before[u];
+    while (number < end) {
         representatives(u, [&](std::uint32_t d, int size) {
             if (number >= first && number < end) visit(u * detail::kHalf + d, size);
             ++number;
         });
+        ++u;
     }
 }
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "coset_bindings.h"
+#include "statistics_bindings.h"
 
 namespace py = pybind11;
 
@@ -418,4 +419,5 @@ The statistics program seeds MT19937 with the calendar time in seconds; the same
 here gives the same scrambles in the same order. seed lies in 0..2**32-1.)");
 
     bindCosets(m, scrambleOf);
+    bindStatistics(m);
 }

@@ -15,7 +15,7 @@ import pytest
 import vintaro
 
 distributed = pytest.importorskip("vintaro.distributed")
-dask_distributed = pytest.importorskip("dask.distributed")
+pytest.importorskip("dask.distributed")
 
 pytestmark = pytest.mark.dask
 
@@ -34,12 +34,9 @@ REPORT_FIELDS = {
 TIMES = {"seconds", "core_seconds"}
 
 
-@pytest.fixture(scope="module")
-def client():
-    with dask_distributed.LocalCluster(
-        n_workers=2, threads_per_worker=1, processes=True, host="127.0.0.1", dashboard_address=None
-    ) as cluster, dask_distributed.Client(cluster) as client:
-        yield client
+@pytest.fixture
+def client(dask_client):
+    return dask_client
 
 
 @pytest.fixture(scope="module")

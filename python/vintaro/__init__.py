@@ -29,9 +29,11 @@ from ._vintaro import (
     coset_histogram,
     coset_member,
     coset_of,
+    merge_statistics,
     parse_moves,
     random_scrambles,
     scramble_from_moves,
+    statistics_shard,
 )
 
 __all__ = [
@@ -48,9 +50,11 @@ __all__ = [
     "coset_histogram",
     "coset_member",
     "coset_of",
+    "merge_statistics",
     "parse_moves",
     "random_scrambles",
     "scramble_from_moves",
+    "statistics_shard",
 ]
 
 # The classes and functions belong to this package as far as help() and reprs are concerned.

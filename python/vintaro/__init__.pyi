@@ -117,3 +117,12 @@ class CosetClasses:
         """The classes numbered first..end-1, each as (representative's invariants, size)."""
     def cosets(self, first: int, end: int) -> int:
         """How many cosets the classes numbered first..end-1 hold."""
+
+# Statistics runs: a report is a dict with the fields of vintaro_stats --format json.
+def statistics_shard(count: int, stop: int, seed: int, shard: int, shards: int) -> dict:
+    """Shard `shard` of `shards` of a statistics run of `count` draws with `seed` and the stop
+    length `stop`, solved on this thread; its "seconds" is 0 (the caller times it)."""
+
+def merge_statistics(reports: Sequence[dict]) -> dict:
+    """The whole run's report from its shards' reports, by the merge vintaro_stats --merge
+    uses. ValueError naming the first report at fault."""

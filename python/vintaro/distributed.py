@@ -305,3 +305,57 @@ def census(
         report["estimate"] = [_interval(classes_done, counts[k], squares[k]) for k in range(LENGTHS)]
     return report
 
+
+
+# --- Statistics -----------------------------------------------------------------------------
+
+
+def _statistics_shard(count, stop, seed, index, shards):
+    """One shard's report, as vintaro_stats --shard INDEX/SHARDS writes it; its time is the
+    processor time of the task."""
+    start = time.thread_time()
+    report = vintaro.statistics_shard(count, stop, seed, index, shards)
+    report["seconds"] = round((time.thread_time() - start) * 1000) / 1000
+    return report
+
+
+def statistics(client, count, stop=0, seed=None, shards=None, progress=None):
+    """Solves `count` random scrambles as vintaro_stats --count COUNT --stop STOP --seed SEED
+    does, one shard of the draws per task, and returns what that program reports with
+    --format json, as a dict with the same fields and values: solves, stop, seed, shard,
+    seconds, histogram, average, easiest, hardest. The shards' reports are merged by the
+    library's merge, the one vintaro_stats --merge uses; only "seconds" differs from the
+    program's (the processor time of the tasks, added up).
+
+    seed: 0..2**32-1, or None for the calendar time in seconds as the program takes it.
+    shards: how many tasks (default: four per worker thread of the cluster, at most one per
+    scramble); every shard draws all `count` scrambles and solves its own. `progress(done,
+    total)` is called as shards finish. ValueError for values out of range.
+    """
+    if type(count) is not int or not 0 <= count <= 2**63 - 1:
+        raise ValueError(f"count must be a whole number from 0 to 2**63-1, not {count!r}")
+    if type(stop) is not int or not -(2**31) <= stop < 2**31:
+        raise ValueError(f"stop must be a whole number within 32 bits, not {stop!r}")
+    if seed is None:
+        seed = int(time.time()) & 0xFFFFFFFF
+    if type(seed) is not int or not 0 <= seed < 2**32:
+        raise ValueError(f"seed must lie in 0..2**32-1, not {seed!r}")
+    if shards is None:
+        threads = sum(client.nthreads().values()) if client is not None else 1
+        shards = max(1, min(count, 4 * max(threads, 1)))
+    if type(shards) is not int or shards < 1:
+        raise ValueError(f"shards must be a positive integer, not {shards!r}")
+    from dask.distributed import as_completed
+
+    futures = [
+        client.submit(_statistics_shard, count, stop, seed, index, shards, pure=False)
+        for index in range(shards)
+    ]
+    reports = []
+    if progress:
+        progress(0, shards)
+    for future in as_completed(futures):
+        reports.append(future.result())
+        if progress:
+            progress(len(reports), shards)
+    return vintaro.merge_statistics(reports)

@@ -6,7 +6,9 @@
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
 #include <vintaro/coset.h>
+#include <vintaro/draws.h>
 
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -124,6 +126,41 @@ position's phase-2 coordinates c0..c5 read as a base-12 number (see coset_member
         R"(coset_member(invariants: Sequence[int], index: int) -> list[int]
 
 The position of the coset at `index` of coset_distances: 14 dials 0..11.)");
+
+    m.def(
+        "sample_cosets",
+        [](py::handle seed, py::handle first, py::handle end) {
+            const auto whole = [](py::handle value, const char* what, long long hi) {
+                PyObject* number = PyNumber_Index(value.ptr());
+                if (number == nullptr) throw py::error_already_set();
+                const auto v = py::reinterpret_steal<py::int_>(number).cast<long long>();
+                if (v < 0 || v > hi) {
+                    throw py::value_error(std::string(what) + " must lie in 0.." +
+                                          std::to_string(hi) + ", not " + std::to_string(v));
+                }
+                return v;
+            };
+            const auto s = static_cast<std::uint32_t>(whole(seed, "seed", UINT32_MAX));
+            const long long e = whole(end, "end", LLONG_MAX);
+            const long long f = whole(first, "first", e);
+            std::vector<vtr::Coset> cosets;
+            {
+                py::gil_scoped_release release;
+                vtr::ScrambleDraws draws(s);
+                for (long long i = 0; i < f; ++i) draws.next();
+                cosets.reserve(static_cast<std::size_t>(e - f));
+                for (long long i = f; i < e; ++i) cosets.push_back(vtr::cosetOf(draws.next()));
+            }
+            py::list out;
+            for (const vtr::Coset& c : cosets) out.append(tupleOf(c));
+            return out;
+        },
+        py::arg("seed"), py::arg("first"), py::arg("end"),
+        R"(sample_cosets(seed: int, first: int, end: int) -> list[tuple[int, ...]]
+
+The cosets of the scrambles first..end-1 that vintaro_stats draws with `seed` (those of
+random_scrambles(end, seed)[first:]): uniform over all 12**8 cosets. The draws before
+`first` are made and passed over, without keeping them.)");
 
     py::class_<vtr::CosetClasses>(m, "CosetClasses", R"(CosetClasses()
 

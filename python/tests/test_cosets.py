@@ -57,3 +57,14 @@ def test_classes_in_python_as_in_the_library():
     numbers = [int("".join(f"{x:x}" for x in invariants), 12) for invariants, _ in some]
     assert numbers == sorted(numbers) and len(set(numbers)) == 500
     assert classes.range(0, 2) == [((0,) * 8, 1), ((0,) * 7 + (1,), 16)]
+
+
+def test_sampled_cosets_are_those_of_the_statistics_draws():
+    drawn = [vintaro.coset_of(s) for s in vintaro.random_scrambles(40, 5)]
+    assert vintaro.sample_cosets(5, 0, 40) == drawn
+    assert vintaro.sample_cosets(5, 13, 29) == drawn[13:29]
+    assert vintaro.sample_cosets(5, 7, 7) == []
+    with pytest.raises(ValueError):
+        vintaro.sample_cosets(5, 8, 7)
+    with pytest.raises(ValueError):
+        vintaro.sample_cosets(2**32, 0, 1)

@@ -32,6 +32,7 @@ from ._vintaro import (
     merge_statistics,
     parse_moves,
     random_scrambles,
+    sample_cosets,
     scramble_from_moves,
     statistics_shard,
 )
@@ -53,6 +54,7 @@ __all__ = [
     "merge_statistics",
     "parse_moves",
     "random_scrambles",
+    "sample_cosets",
     "scramble_from_moves",
     "statistics_shard",
 ]

@@ -107,6 +107,10 @@ def coset_distances(invariants: _Invariants) -> npt.NDArray[np.uint8]:
 def coset_member(invariants: _Invariants, index: SupportsIndex) -> list[int]:
     """The position of the coset at `index` of coset_distances: 14 dials 0..11."""
 
+def sample_cosets(seed: int, first: int, end: int) -> list[tuple[int, ...]]:
+    """The cosets of the scrambles first..end-1 that vintaro_stats draws with `seed`: uniform
+    over all 12**8 cosets."""
+
 class CosetClasses:
     """The classes of cosets under the puzzle's 32 symmetries, by representative (the coset of
     smallest number in each class). len() is the number of classes."""

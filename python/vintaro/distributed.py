@@ -65,12 +65,13 @@ def _census_range(first, end):
 
 def _sample_range(seed, first, end):
     """Counts of the sampled cosets first..end-1: the cosets of the scrambles vintaro_stats
-    draws with `seed`, with the sums of their squares for the intervals."""
+    draws with `seed`, with the sums of their squares for the intervals. (The draws before
+    `first` are made too: a few hundred nanoseconds each.)"""
     start = time.thread_time()
     counts = [0] * LENGTHS
     squares = [0] * LENGTHS
-    for scramble in vintaro.random_scrambles(end, seed)[first:]:
-        for length, n in enumerate(vintaro.coset_histogram(vintaro.coset_of(scramble))):
+    for coset in vintaro.sample_cosets(seed, first, end):
+        for length, n in enumerate(vintaro.coset_histogram(coset)):
             counts[length] += n
             squares[length] += n * n
     return {"counts": counts, "squares": squares, "core_seconds": time.thread_time() - start}

@@ -238,6 +238,7 @@ def test_command_reports_as_text_what_it_reports_as_json(client, tmp_path):
         (["--chunk", "0"], "must be at least 1"),
         (["--format", "xml"], "invalid choice"),
         (["--workers", "-1"], "must be at least 1"),
+        (["--workers", "2", "--scheduler", "tcp://127.0.0.1:1"], "not with --scheduler"),
     ],
 )
 def test_bad_options_end_with_status_2(tmp_path, args, message):

@@ -31,6 +31,12 @@ class Parser(argparse.ArgumentParser):
         )
         self.add_argument("--format", choices=["text", "json"], default="text", help="report as text or json")
 
+    def parse_args(self, args=None, namespace=None):
+        options = super().parse_args(args, namespace)
+        if options.scheduler is not None and options.workers is not None:
+            self.error("--workers is for the local cluster, not with --scheduler")
+        return options
+
 
 def positive(text):
     try:

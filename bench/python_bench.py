@@ -2,7 +2,7 @@
 """Optimal lengths per second from Python, and what the module adds to the library's own time.
 
     PYTHONPATH=build/release/python python3 bench/python_bench.py \\
-        [--cxx build/release/bench/vintaro_api_bench]
+        [--cxx build/release/bench/vintaro_api_bench] [--lengths-table build/release/lengths.table]
 
 Solves the 10,000 scrambles vintaro_stats draws with seed 1 through Solver.optimal_lengths on 1
 and 2 threads and prints the rates. With --cxx it also runs the same library calls in C++
@@ -11,7 +11,9 @@ overhead per scramble as a share of a solve, measured two ways: on the random sc
 (Python time minus C++ time), and on 10,000 solved scrambles, where the search costs next to
 nothing and what is left is the call, the conversion of the array and the result.
 Python and C++ take turns, --repeat times, and each figure is the best of its runs: the
-processor time for one thread, the real time for two.
+processor time for one thread, the real time for two. With --lengths-table it also times
+optimal_lengths through that lengths table on 1 and 2 threads, for 200,000 scrambles, beside the
+search's rate.
 """
 
 import argparse
@@ -53,6 +55,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--cxx", help="the vintaro_api_bench program, for the comparison")
     parser.add_argument("--repeat", type=int, default=5, help="runs of each Python figure")
+    parser.add_argument("--lengths-table", help="a lengths table file, to time it beside the search")
     args = parser.parse_args()
 
     solver = vintaro.Solver()
@@ -85,6 +88,8 @@ def main():
     print(f"optimal_lengths, 1 thread:  {1 / py['lengths 1 thread']:10.0f} scrambles/s")
     print(f"optimal_lengths, 2 threads: {1 / py['lengths 2 threads']:10.0f} scrambles/s "
           f"({py['lengths 1 thread'] / py['lengths 2 threads']:.2f}x)")
+    if args.lengths_table:
+        lengths_table(args, py["lengths 1 thread"])
     if not args.cxx:
         return 0
 
@@ -114,6 +119,24 @@ def main():
           f"apply(row, []): {py['apply(row, [])'] * 1e9:.0f} ns "
           f"({py['apply(row, [])'] / cxx['BM_Solve']:.2%})")
     return 0
+
+
+def lengths_table(args, search):
+    """optimal_lengths through the lengths table, beside the search's time per scramble."""
+    fast = vintaro.Solver(lengths_table=args.lengths_table)
+    many = vintaro.random_scrambles(200_000, 2)
+    check = vintaro.Solver().optimal_lengths(many[:COUNT], threads=1)
+    assert (fast.optimal_lengths(many[:COUNT], threads=1) == check).all()
+    cpu, wall = time.process_time, time.perf_counter
+    best = {}
+    for _ in range(args.repeat):
+        for threads, clock in ((1, cpu), (2, wall)):
+            taken = seconds(lambda: fast.optimal_lengths(many, threads=threads), clock) / len(many)
+            best[threads] = min(best.get(threads, float("inf")), taken)
+    print(f"with the lengths table, 1 thread:  {1 / best[1]:10.0f} scrambles/s "
+          f"({best[1] * 1e6:.2f} us each, {search / best[1]:.1f}x the search)")
+    print(f"with the lengths table, 2 threads: {1 / best[2]:10.0f} scrambles/s "
+          f"({best[1] / best[2]:.2f}x one thread)")
 
 
 if __name__ == "__main__":

@@ -76,6 +76,7 @@ void checkArguments(std::string_view bytes) {
     // 0 stands for all cores.
     check(call.settings.threads <= vtr::app::kMaxThreads, "threads out of range");
     check(call.batch || call.input.empty(), "--input without --batch");
+    check(call.batch || call.lengthsTable.empty(), "--lengths-table without --batch");
 }
 
 }  // namespace

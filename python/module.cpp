@@ -245,23 +245,41 @@ class TableFileError(OSError):
 
     def __str__(self):
         return str(self.args[0]) if self.args else ""
+
+
+class LengthsTableError(OSError):
+    """The lengths table file cannot be used or made: unreadable, short, damaged, unwritable,
+    or too little memory or disk space (the message says how much is needed). The message and
+    the attribute filename name the file."""
+
+    def __str__(self):
+        return str(self.args[0]) if self.args else ""
 )",
              scope);
     static PyObject* tableFileError = scope["TableFileError"].ptr();
     Py_INCREF(tableFileError);
     m.attr("TableFileError") = py::handle(tableFileError);
+    static PyObject* lengthsTableError = scope["LengthsTableError"].ptr();
+    Py_INCREF(lengthsTableError);
+    m.attr("LengthsTableError") = py::handle(lengthsTableError);
     py::register_exception_translator([](std::exception_ptr p) {
+        // The error `type` with the exception's text and its file as filename. A path need not
+        // be valid UTF-8: its bytes are kept readable either way.
+        const auto raise = [](PyObject* type, const std::string& what,
+                              const std::filesystem::path& path) {
+            const auto message = py::reinterpret_steal<py::str>(PyUnicode_DecodeUTF8(
+                what.data(), static_cast<py::ssize_t>(what.size()), "backslashreplace"));
+            const py::object error = py::handle(type)(message);
+            error.attr("filename") =
+                py::reinterpret_steal<py::str>(PyUnicode_DecodeFSDefault(path.c_str()));
+            PyErr_SetObject(type, error.ptr());
+        };
         try {
             if (p) std::rethrow_exception(p);
         } catch (const vtr::TableFileError& e) {
-            // A path need not be valid UTF-8: its bytes are kept readable either way.
-            const std::string what = e.what();
-            const auto message = py::reinterpret_steal<py::str>(PyUnicode_DecodeUTF8(
-                what.data(), static_cast<py::ssize_t>(what.size()), "backslashreplace"));
-            const py::object error = py::handle(tableFileError)(message);
-            error.attr("filename") =
-                py::reinterpret_steal<py::str>(PyUnicode_DecodeFSDefault(e.path().c_str()));
-            PyErr_SetObject(tableFileError, error.ptr());
+            raise(tableFileError, e.what(), e.path());
+        } catch (const vtr::LengthsTableError& e) {
+            raise(lengthsTableError, e.what(), e.path());
         }
     });
 
@@ -298,22 +316,51 @@ class TableFileError(OSError):
                    ", text=" + py::repr(py::str(s.text)).cast<std::string>() + ")";
         });
 
-    py::class_<vtr::Solver>(m, "Solver", R"(Solver(table_path: str | os.PathLike | None = None)
+    py::class_<vtr::Solver>(
+        m, "Solver",
+        R"(Solver(table_path: str | os.PathLike | None = None, lengths_table: str | os.PathLike | None = None)
 
-The solver with its phase-2 table.
+The solver with its phase-2 table, and a lengths table when asked for one.
 
 Solver() generates the table in memory (a few milliseconds) and touches no file.
 Solver(table_path) loads the table from that file, or generates it and writes the file
 when there is none (whole or not at all, as the programs do). A damaged or unreadable
 file, or one that cannot be written, raises TableFileError naming the path.
+
+lengths_table names a lengths table file: optimal lengths (optimal_lengths, and
+lengths_within with a stop of 0 or less) are then read from it, many times faster, and
+solve() finds its solution knowing the length; every result is the same as without it.
+The file is checked when the Solver is made; when it is not there it is built (about a
+minute on two cores, with 2.6 GB of memory) and written whole (2.6 GB of disk), and later
+Solvers, in any process, map it and share it. LengthsTableError names the file and the
+cause when it cannot be used or made.
 A Solver may be used from several threads at once.)")
-        .def(py::init([](std::optional<std::filesystem::path> tablePath) {
+        .def(py::init([](std::optional<std::filesystem::path> tablePath,
+                         std::optional<std::filesystem::path> lengthsTable) {
                  py::gil_scoped_release release;
-                 return tablePath ? std::make_unique<vtr::Solver>(*tablePath)
-                                  : std::make_unique<vtr::Solver>();
+                 vtr::SolverOptions options;
+                 if (lengthsTable) options.lengthsTable = *lengthsTable;
+                 return tablePath ? std::make_unique<vtr::Solver>(*tablePath, options)
+                                  : std::make_unique<vtr::Solver>(options);
              }),
-             py::arg("table_path") = py::none(),
-             "__init__(table_path: str | os.PathLike | None = None) -> None\n\nSee the class.")
+             py::arg("table_path") = py::none(), py::arg("lengths_table") = py::none(),
+             "__init__(table_path: str | os.PathLike | None = None, lengths_table: str | "
+             "os.PathLike | None = None) -> None\n\nSee the class.")
+        .def_property_readonly(
+            "lengths_source",
+            [](const vtr::Solver& solver) -> py::object {
+                switch (solver.lengthsSource()) {
+                    case vtr::LengthsSource::kLoaded:
+                        return py::str("loaded");
+                    case vtr::LengthsSource::kBuilt:
+                        return py::str("built");
+                    case vtr::LengthsSource::kNone:
+                        break;
+                }
+                return py::none();
+            },
+            "None without a lengths table; 'loaded' when it was mapped from its file, 'built' "
+            "when this Solver built and wrote the file.")
         .def(
             "solve",
             [](const vtr::Solver& solver, py::handle scramble) {

@@ -454,6 +454,16 @@ FullSearch searchAll(const int* scramble, const std::uint8_t* table) {
     return result;
 }
 
+Bounded firstWithin(const int* scramble, const std::uint8_t* table, int length) {
+    Context ctx;
+    buildContext(scramble, table, ctx);
+    // Every candidate's phase-1 cost is at most its total, so a best length one above `length`
+    // lets through every candidate that can be within it.
+    const Event e = findEvent(ctx, table, 0, 0, length + 1, length);
+    if (!e.found) return {};
+    return {true, e.total, amountsOf(e.u, e.d)};
+}
+
 int searchWithStop(const int* scramble, const std::uint8_t* table, int stopAt) {
     Context ctx;
     buildContext(scramble, table, ctx);

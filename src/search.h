@@ -34,6 +34,16 @@ struct FullSearch {
 // Runs the whole search of `scramble` (dials 0..11).
 FullSearch searchAll(const int* scramble, const std::uint8_t* table);
 
+// The first candidate in candidate order whose total is at most `length`, with that total, or
+// nothing when none is that short. Given the optimal length, it is the solution a full search
+// ends with (FullSearch::best), found without the search's way down to it.
+struct Bounded {
+    bool found = false;
+    int total = 0;
+    Amounts amounts{};
+};
+Bounded firstWithin(const int* scramble, const std::uint8_t* table, int length);
+
 // The statistics search: stops at the first examined candidate whose total is at most `stopAt`
 // and returns that total; otherwise returns the optimal length. A `stopAt` of 0 or less always
 // yields the optimal length.

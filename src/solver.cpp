@@ -1,6 +1,7 @@
 #include <vintaro/solver.h>
 #include <vintaro/vintaro.h>
 
+#include "src/lengths.h"
 #include "src/moves.h"
 #include "src/notation.h"
 #include "src/parallel.h"
@@ -47,6 +48,12 @@ struct Solver::Table {
     detail::Phase2Table bytes;
 };
 
+struct Solver::Lengths {
+    detail::lengths::LengthsTable table;
+    Lengths(const SolverOptions& options)
+        : table(options.lengthsTable, options.threads, options.buildProgress) {}
+};
+
 Solver::Solver() : source_(TableSource::kGenerated) {
     auto table = std::make_shared<Table>();
     detail::generatePhase2Table(table->bytes.data());
@@ -64,8 +71,27 @@ Solver::Solver(const std::filesystem::path& tableFile) {
     table_ = std::move(table);
 }
 
+Solver::Solver(const SolverOptions& options) : Solver() {
+    if (!options.lengthsTable.empty()) lengths_ = std::make_shared<Lengths>(options);
+}
+
+Solver::Solver(const std::filesystem::path& tableFile, const SolverOptions& options)
+    : Solver(tableFile) {
+    if (!options.lengthsTable.empty()) lengths_ = std::make_shared<Lengths>(options);
+}
+
+Solver::Solver(const Solver& base, const SolverOptions& options)
+    : table_(base.table_), lengths_(base.lengths_), source_(base.source_) {
+    if (!options.lengthsTable.empty()) lengths_ = std::make_shared<Lengths>(options);
+}
+
 TableSource Solver::source() const {
     return source_;
+}
+
+LengthsSource Solver::lengthsSource() const {
+    if (!lengths_) return LengthsSource::kNone;
+    return lengths_->table.built() ? LengthsSource::kBuilt : LengthsSource::kLoaded;
 }
 
 std::span<const std::uint8_t> Solver::table() const {
@@ -73,7 +99,16 @@ std::span<const std::uint8_t> Solver::table() const {
 }
 
 Solution Solver::solve(const Scramble& scramble) const {
-    return report(scramble).solution;
+    if (!lengths_) return report(scramble).solution;
+    // Knowing the length, the first candidate within it is the search's solution.
+    detail::requireDials(scramble);
+    const std::uint8_t* table = table_->bytes.data();
+    const int length = detail::lengths::optimalLength(lengths_->table.packed(),
+                                                      lengths_->table.minima(), scramble.data());
+    const detail::Bounded first = detail::firstWithin(scramble.data(), table, length);
+    // Only a lengths table at odds with the search could leave it without a candidate.
+    if (!first.found) return report(scramble).solution;
+    return detail::solutionOf(scramble, first.total, first.amounts, table);
 }
 
 SearchReport Solver::report(const Scramble& scramble) const {
@@ -88,6 +123,11 @@ int Solver::optimalLength(const Scramble& scramble) const {
 
 int Solver::lengthWithin(const Scramble& scramble, int stop) const {
     detail::requireDials(scramble);
+    // A stop of 0 or less asks for the optimal length, which the lengths table holds.
+    if (lengths_ && stop <= 0) {
+        return detail::lengths::optimalLength(lengths_->table.packed(), lengths_->table.minima(),
+                                              scramble.data());
+    }
     return detail::searchWithStop(scramble.data(), table_->bytes.data(), stop);
 }
 
@@ -102,6 +142,15 @@ void Solver::lengthsWithin(std::span<const Scramble> scrambles, int stop,
         throw std::invalid_argument("scrambles and lengths differ in size");
     }
     for (const Scramble& s : scrambles) detail::requireDials(s);
+    if (lengths_ && stop <= 0) {
+        const detail::lengths::LengthsTable& t = lengths_->table;
+        detail::parallelFor(scrambles.size(), threads, [&](std::size_t begin, std::size_t end) {
+            detail::lengths::optimalLengths(t.packed(), t.minima(),
+                                            scrambles.subspan(begin, end - begin),
+                                            lengths.subspan(begin, end - begin));
+        });
+        return;
+    }
     const std::uint8_t* table = table_->bytes.data();
     detail::parallelFor(scrambles.size(), threads, [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {

@@ -1,7 +1,9 @@
 #include "apps/common/table_start.h"
 
+#include <optional>
 #include <ostream>
 
+#include "apps/common/build_progress.h"
 #include "apps/common/status.h"
 
 namespace vtr::app {
@@ -16,12 +18,40 @@ int reportTableFileError(std::ostream& out, std::ostream& err, const std::filesy
     return kExitTableFile;
 }
 
+std::optional<Solver> addLengthsTable(const Solver& solver, std::ostream& out, std::ostream& err,
+                                      const LengthsRequest& lengths) {
+    std::optional<BuildProgress> bar;
+    SolverOptions options;
+    options.lengthsTable = lengths.file;
+    if (lengths.showProgress) {
+        options.buildProgress = [&](double done) {
+            if (!bar)
+                bar.emplace(err, lengths.program, lengths.file.string(),
+                            BuildProgress::steadySeconds);
+            bar->update(done);
+        };
+    }
+    // What was written so far comes first on a terminal, ahead of the bar.
+    out.flush();
+    try {
+        Solver with(solver, options);
+        return with;
+    } catch (const LengthsTableError& e) {
+        bar.reset();
+        out.flush();
+        err << lengths.program << ": " << e.what() << '\n';
+        return std::nullopt;
+    }
+}
+
 std::optional<Solver> startSolver(std::ostream& out, std::ostream& err,
-                                  const std::filesystem::path& tableFile) {
+                                  const std::filesystem::path& tableFile,
+                                  const LengthsRequest& lengths) {
     try {
         Solver solver(tableFile);
         out << tableMessage(solver.source() == TableSource::kLoaded);
-        return solver;
+        if (lengths.file.empty()) return solver;
+        return addLengthsTable(solver, out, err, lengths);
     } catch (const TableFileError& e) {
         out << tableMessage(e.step() == TableFileError::Step::kRead);
         reportTableFileError(out, err, tableFile);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
+#include <string>
 
 namespace vtr::app {
 
@@ -24,9 +25,24 @@ const char* tableMessage(bool found);
 // returns the status to end with (kExitTableFile).
 int reportTableFileError(std::ostream& out, std::ostream& err, const std::filesystem::path& file);
 
+// A lengths table a program was asked for (--lengths-table).
+struct LengthsRequest {
+    std::filesystem::path file;  // empty: none
+    std::string program;         // begins the error line and the progress bar
+    bool showProgress = false;   // draw the build's progress on `err` (a terminal)
+};
+
 // A solver over the table of `tableFile` (loaded, or made and written), with the start's table
-// message on `out`; after the file error, reported on `err`, nothing.
+// message on `out`, and then with the lengths table `lengths` names, if any; after the file
+// error or the lengths table error, reported on `err`, nothing. The lengths table error is one
+// line: "program: lengths table PATH: cause".
 std::optional<Solver> startSolver(std::ostream& out, std::ostream& err,
-                                  const std::filesystem::path& tableFile);
+                                  const std::filesystem::path& tableFile,
+                                  const LengthsRequest& lengths = {});
+
+// The lengths table `lengths` names added to `solver`, or, after the lengths table error
+// (reported on `err` as above, after flushing `out`), nothing.
+std::optional<Solver> addLengthsTable(const Solver& solver, std::ostream& out, std::ostream& err,
+                                      const LengthsRequest& lengths);
 
 }  // namespace vtr::app

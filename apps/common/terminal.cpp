@@ -1,7 +1,10 @@
 #include "apps/common/terminal.h"
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
+
+#include <cstdio>
 #else
 #include <unistd.h>
 #endif
@@ -13,6 +16,13 @@ bool standardErrorIsTerminal() {
     return _isatty(2) != 0;
 #else
     return ::isatty(2) != 0;
+#endif
+}
+
+void writeStandardOutputAsIs() {
+#ifdef _WIN32
+    std::fflush(stdout);
+    _setmode(_fileno(stdout), _O_BINARY);
 #endif
 }
 

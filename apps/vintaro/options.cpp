@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <istream>
 #include <map>
 #include <optional>
@@ -30,9 +31,10 @@ int usageError(std::ostream& err, const std::string& message) {
     return kExitUsage;
 }
 
-int runBatchMode(const std::string& input, const std::filesystem::path& table,
-                 const BatchSettings& settings, std::istream& in, std::ostream& out,
-                 std::ostream& err) {
+int runBatchMode(const Invocation& call, std::istream& in, std::ostream& out, std::ostream& err) {
+    const std::string& input = call.input;
+    const std::filesystem::path& table = call.table;
+    const BatchSettings& settings = call.settings;
     // The input is opened before the table is touched: a wrong name is a usage error that does
     // nothing else.
     std::ifstream file;
@@ -52,6 +54,11 @@ int runBatchMode(const std::string& input, const std::filesystem::path& table,
         solver.emplace(table);
     } catch (const TableFileError&) {
         return reportTableFileError(out, err, table);
+    }
+    if (!call.lengthsTable.empty()) {
+        solver =
+            addLengthsTable(*solver, out, err, {call.lengthsTable, "vintaro", settings.progress});
+        if (!solver) return kExitTableFile;
     }
     const SolveFunction solve = [&](const vtr::Scramble& s) { return solver->solve(s); };
     return runBatch(*source, out, err, solve, settings);
@@ -83,6 +90,11 @@ std::variant<int, Invocation> parseOptions(int argc, const char* const* argv, st
         ->type_name("FORMAT")
         ->needs(batchFlag);
     addThreadsOption(app, threads, "Batch solving threads (default: all cores)")->needs(batchFlag);
+    app.add_option("--lengths-table", call.lengthsTable,
+                   "Optimal lengths from this lengths table file, the solutions found knowing "
+                   "them; built and written when missing (2.6 GB, about a minute)")
+        ->type_name("PATH")
+        ->needs(batchFlag);
     if (const auto status = parseArguments(app, argc, argv, out, err)) {
         return *status;
     }
@@ -105,7 +117,9 @@ int runWithOptions(int argc, const char* const* argv, std::istream& in, std::ost
     Invocation& call = std::get<Invocation>(parsed);
     if (!call.batch) return runSession(in, out, err, processMillis, call.table);
     call.settings.progress = standardErrorIsTerminal();
-    return runBatchMode(call.input, call.table, call.settings, in, out, err);
+    // CSV records end in CRLF of their own.
+    if (call.settings.format == BatchFormat::kCsv && &out == &std::cout) writeStandardOutputAsIs();
+    return runBatchMode(call, in, out, err);
 }
 
 }  // namespace vtr::app::solver

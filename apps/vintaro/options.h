@@ -14,6 +14,7 @@ namespace vtr::app::solver {
 // What the arguments ask for.
 struct Invocation {
     std::filesystem::path table;
+    std::filesystem::path lengthsTable;  // batch only; empty: none
     bool batch = false;
     std::string input;  // the batch's input file; empty (or "-") for the given input stream
     BatchSettings settings;

@@ -52,7 +52,12 @@ struct Choices {
     std::string format = "text";
     std::vector<std::string> merge;
     std::filesystem::path table = vtr::detail::kTableFileName;
+    std::filesystem::path lengthsTable;
 };
+
+vtr::app::LengthsRequest lengthsRequest(const Choices& choices, const Environment& environment) {
+    return {choices.lengthsTable, kProgram, environment.progressBar};
+}
 
 int usageError(std::ostream& err, const std::string& message) {
     err << kProgram << ": " << message << '\n';
@@ -79,7 +84,8 @@ int runCounted(const Choices& choices, std::ostream& out, std::ostream& err,
     const std::uint32_t seed =
         choices.seed.empty() ? environment.clockSeed : *decimal<std::uint32_t>(choices.seed);
 
-    const std::optional<Solver> solver = startRun(text, err, choices.table);
+    const std::optional<Solver> solver =
+        startRun(text, err, choices.table, lengthsRequest(choices, environment));
     if (!solver) return kExitTableFile;
     ScrambleDraws draws(seed);
     std::optional<ProgressBar> bar;
@@ -161,13 +167,18 @@ int runWithOptions(int argc, const char* const* argv, std::istream& in, std::ost
     auto* format = app.add_option("--format", choices.format, "Report as text or json")
                        ->type_name("FORMAT")
                        ->check(CLI::IsMember({"text", "json"}));
+    auto* lengths =
+        app.add_option("--lengths-table", choices.lengthsTable,
+                       "Optimal lengths (stop 0) from this lengths table file, many times faster; "
+                       "built and written when missing (2.6 GB, about a minute)")
+            ->type_name("PATH");
     auto* merge = app.add_option("--merge", choices.merge,
                                  "Merge the JSON reports of a run's shards into the whole report")
                       ->type_name("FILE...");
     count->needs(stop);
     stop->needs(count);
     shard->needs(count);
-    merge->excludes(count, stop, seed, threads, shard, app.get_option("--table"));
+    merge->excludes(count, stop, seed, threads, shard, app.get_option("--table"), lengths);
     if (const auto status = vtr::app::parseArguments(app, argc, argv, out, err)) {
         return *status;
     }
@@ -188,7 +199,8 @@ int runWithOptions(int argc, const char* const* argv, std::istream& in, std::ost
     const std::uint32_t seedValue =
         choices.seed.empty() ? environment.clockSeed : *decimal<std::uint32_t>(choices.seed);
     const unsigned threadsAsked = choices.threads.empty() ? 1 : *threadCount(choices.threads);
-    return runStatistics(in, out, err, seedValue, environment.clock, choices.table, threadsAsked);
+    return runStatistics(in, out, err, seedValue, environment.clock, choices.table, threadsAsked,
+                         lengthsRequest(choices, environment));
 }
 
 }  // namespace vtr::app::stats

@@ -45,16 +45,17 @@ void writeReport(std::ostream& out, std::int64_t millis, const vtr::Tally& tally
 }
 
 std::optional<Solver> startRun(std::ostream& out, std::ostream& err,
-                               const std::filesystem::path& tableFile) {
+                               const std::filesystem::path& tableFile,
+                               const LengthsRequest& lengths) {
     out << "Vintaro (Statistics Version)\n";
-    return startSolver(out, err, tableFile);
+    return startSolver(out, err, tableFile, lengths);
 }
 
 int runStatistics(std::istream& in, std::ostream& out, std::ostream& err, std::uint32_t seed,
                   const vtr::app::MillisClock& clock, const std::filesystem::path& tableFile,
-                  unsigned threads) {
+                  unsigned threads, const LengthsRequest& lengths) {
     ScrambleDraws draws(seed);
-    const std::optional<Solver> solver = startRun(out, err, tableFile);
+    const std::optional<Solver> solver = startRun(out, err, tableFile, lengths);
     if (!solver) return kExitTableFile;
     out << "How many random solves?\n";
     const int solveCount = readAnswer(in);

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "apps/common/clock.h"
+#include "apps/common/table_start.h"
 
 namespace vtr::app::stats {
 
@@ -26,15 +27,17 @@ void writeReport(std::ostream& out, std::int64_t millis, const vtr::Tally& tally
 
 // The start of every run: writes the banner, then makes the solver, loading `tableFile` or
 // making the table and writing the file, with its message (so that exhausted memory follows the
-// banner). After the table file error, which it reports on `err`, nothing.
+// banner), and adds the lengths table `lengths` names, if any. After the table file error or
+// the lengths table error, which it reports on `err`, nothing.
 std::optional<Solver> startRun(std::ostream& out, std::ostream& err,
-                               const std::filesystem::path& tableFile);
+                               const std::filesystem::path& tableFile,
+                               const LengthsRequest& lengths = {});
 
-// Returns the exit status: 0 after the report, 1 after the table file error. Asks its two
-// questions on `in`; solves on `threads` threads (1: exactly the program started without
-// arguments).
+// Returns the exit status: 0 after the report, 1 after the table file error or the lengths
+// table error. Asks its two questions on `in`; solves on `threads` threads (1 and no lengths
+// table: exactly the program started without arguments).
 int runStatistics(std::istream& in, std::ostream& out, std::ostream& err, std::uint32_t seed,
                   const MillisClock& clock, const std::filesystem::path& tableFile,
-                  unsigned threads = 1);
+                  unsigned threads = 1, const LengthsRequest& lengths = {});
 
 }  // namespace vtr::app::stats

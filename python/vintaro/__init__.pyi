@@ -2,7 +2,7 @@
 vintaro and vintaro_stats."""
 
 import os
-from typing import Final, Sequence, SupportsIndex, Tuple, Union
+from typing import Final, Literal, Optional, Sequence, SupportsIndex, Tuple, Union
 
 import numpy as np
 import numpy.typing as npt
@@ -19,6 +19,11 @@ _Scrambles = Union[npt.NDArray[np.integer], Sequence[_Scramble]]
 class TableFileError(OSError):
     """The table file is damaged or unreadable, or could not be written. The message and the
     attribute filename name the file."""
+
+class LengthsTableError(OSError):
+    """The lengths table file cannot be used or made: unreadable, short, damaged, unwritable,
+    or too little memory or disk space (the message says how much is needed). The message and
+    the attribute filename name the file."""
 
 class MoveSlot:
     """One of the 30 move slots: its name and its effect."""
@@ -50,15 +55,31 @@ class Solution:
         """The moves as the interactive program prints them, such as 'DUDD u UUDU d3'."""
 
 class Solver:
-    """The solver with its phase-2 table.
+    """The solver with its phase-2 table, and a lengths table when asked for one.
 
     Solver() generates the table in memory (a few milliseconds) and touches no file.
     Solver(table_path) loads the table from that file, or generates it and writes the file
     when there is none (whole or not at all, as the programs do). A damaged or unreadable
     file, or one that cannot be written, raises TableFileError naming the path.
+
+    lengths_table names a lengths table file: optimal lengths (optimal_lengths, and
+    lengths_within with a stop of 0 or less) are then read from it, many times faster, and
+    solve() finds its solution knowing the length; every result is the same as without it.
+    The file is checked when the Solver is made; when it is not there it is built (about a
+    minute on two cores, with 2.6 GB of memory) and written whole (2.6 GB of disk), and later
+    Solvers, in any process, map it and share it. LengthsTableError names the file and the
+    cause when it cannot be used or made.
     A Solver may be used from several threads at once."""
 
-    def __init__(self, table_path: Union[str, os.PathLike[str], None] = None) -> None: ...
+    def __init__(
+        self,
+        table_path: Union[str, os.PathLike[str], None] = None,
+        lengths_table: Union[str, os.PathLike[str], None] = None,
+    ) -> None: ...
+    @property
+    def lengths_source(self) -> Optional[Literal["loaded", "built"]]:
+        """None without a lengths table; 'loaded' when it was mapped from its file, 'built'
+        when this Solver built and wrote the file."""
     def solve(self, scramble: _Scramble) -> Solution:
         """The scramble's optimal solution. ValueError unless there are 14 values, TypeError
         for a value that is not an integer."""

@@ -1,15 +1,20 @@
-// The one seam for what the table file needs of the operating system: reading a file in binary
-// mode without waiting, replacing a file whole through a temporary file beside it, and hinting
-// huge pages. One implementation per platform, chosen at build time:
+// The one seam for what the table files need of the operating system: reading a file in binary
+// mode without waiting, replacing a file whole through a temporary file beside it, hinting huge
+// pages, mapping a file read-only, and the memory there is to be had. One implementation per
+// platform, chosen at build time:
 //   file_posix.cpp + file_posix_linux.cpp    Linux: nameless temporary file (O_TMPFILE), linkat
 //   file_posix.cpp + file_posix_generic.cpp  other POSIX systems (macOS, the BSDs): mkstemp,
 //                                            fsync, rename, nothing else
-//   file_windows.cpp                         Windows: temporary file, FlushFileBuffers, MoveFileExW
+//   file_windows.cpp                         Windows: temporary file, FlushFileBuffers,
+//   MoveFileExW,
+//                                            CreateFileMappingW
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <system_error>
 
 namespace vtr::detail::platform {
 
@@ -49,5 +54,31 @@ bool replaceFileWholeViaNamedFile(const std::filesystem::path& file, const std::
 // Offers [data, data + size) to the kernel for huge pages; only advice, and nothing where the
 // platform has no such hint.
 void adviseHugePages(void* data, std::size_t size);
+
+// A whole file mapped read-only, so that processes reading the same file share its pages;
+// unmapped when the object goes.
+class MappedFile {
+  public:
+    // Maps `file`. When that fails, data() is null and error() says why (no such file, no
+    // access, not enough address space, ...); an empty file maps as no bytes, without an error.
+    explicit MappedFile(const std::filesystem::path& file);
+    ~MappedFile();
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    const std::uint8_t* data() const { return data_; }
+    std::uint64_t size() const { return size_; }
+    std::error_code error() const { return error_; }
+
+  private:
+    const std::uint8_t* data_ = nullptr;
+    std::uint64_t size_ = 0;
+    std::error_code error_;
+    [[maybe_unused]] std::intptr_t mapping_ = 0;  // Windows: the file mapping object
+};
+
+// The memory a process could still have without pushing others out (free, plus caches the
+// system would give up), in bytes; nothing where the platform does not tell.
+std::optional<std::uint64_t> availableMemory();
 
 }  // namespace vtr::detail::platform

@@ -1,5 +1,6 @@
 // The file seam on every POSIX system, with nothing beyond POSIX.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,6 +76,41 @@ bool replaceFileWholeViaNamedFile(const std::filesystem::path& file, const std::
         return false;
     }
     return posix::commitByRename(out, temp, file);
+}
+
+MappedFile::MappedFile(const std::filesystem::path& file) {
+    // Non-blocking for the same reason as InputFile: a FIFO must not wait for a writer.
+    posix::Fd in(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat status {};
+    if (in.fd < 0 || ::fstat(in.fd, &status) != 0) {
+        error_ = {errno, std::generic_category()};
+        return;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        error_ = std::make_error_code(S_ISDIR(status.st_mode) ? std::errc::is_a_directory
+                                                              : std::errc::invalid_argument);
+        return;
+    }
+    size_ = static_cast<std::uint64_t>(status.st_size);
+    if (size_ == 0) return;
+    if (size_ > SIZE_MAX) {
+        error_ = std::make_error_code(std::errc::not_enough_memory);
+        size_ = 0;
+        return;
+    }
+    // The mapping keeps the file open; the descriptor is not needed after this.
+    void* at = ::mmap(nullptr, static_cast<std::size_t>(size_), PROT_READ, MAP_SHARED, in.fd, 0);
+    if (at == MAP_FAILED) {
+        error_ = {errno, std::generic_category()};
+        size_ = 0;
+        return;
+    }
+    data_ = static_cast<const std::uint8_t*>(at);
+}
+
+MappedFile::~MappedFile() {
+    if (data_ != nullptr)
+        ::munmap(const_cast<std::uint8_t*>(data_), static_cast<std::size_t>(size_));
 }
 
 }  // namespace vtr::detail::platform

@@ -1,10 +1,11 @@
-// The file seam's Linux parts: a temporary file without a name until it is complete, and
-// transparent huge pages.
+// The file seam's Linux parts: a temporary file without a name until it is complete,
+// transparent huge pages, and the kernel's estimate of available memory.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
 #include <random>
 #include <string>
 
@@ -54,6 +55,19 @@ bool replaceFileWhole(const std::filesystem::path& file, const std::uint8_t* dat
 
 void adviseHugePages(void* data, std::size_t size) {
     ::madvise(data, size, MADV_HUGEPAGE);
+}
+
+std::optional<std::uint64_t> availableMemory() {
+    // The kernel's own estimate: free memory plus the caches it would give up.
+    std::ifstream meminfo("/proc/meminfo");
+    std::string key;
+    std::uint64_t kib = 0;
+    std::string unit;
+    while (meminfo >> key >> kib) {
+        if (key == "MemAvailable:") return kib * 1024;
+        std::getline(meminfo, unit);
+    }
+    return std::nullopt;
 }
 
 }  // namespace vtr::detail::platform

@@ -1,6 +1,7 @@
 // The file seam on Windows: a temporary file beside the target, FlushFileBuffers, and
-// MoveFileExW with MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH as the commit. Paths go to
-// the wide-character calls as they are.
+// MoveFileExW with MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH as the commit; read-only
+// mappings through CreateFileMappingW and MapViewOfFile. Paths go to the wide-character calls as
+// they are.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -113,5 +114,60 @@ bool replaceFileWhole(const std::filesystem::path& file, const std::uint8_t* dat
 }
 
 void adviseHugePages(void*, std::size_t) {}
+
+MappedFile::MappedFile(const std::filesystem::path& file) {
+    const HANDLE in = ::CreateFileW(file.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (in == INVALID_HANDLE_VALUE) {
+        const DWORD code = ::GetLastError();
+        const DWORD attributes = ::GetFileAttributesW(file.c_str());
+        error_ = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)
+                     ? std::make_error_code(std::errc::is_a_directory)
+                     : std::error_code(static_cast<int>(code), std::system_category());
+        return;
+    }
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(in, &size)) {
+        error_ = {static_cast<int>(::GetLastError()), std::system_category()};
+        ::CloseHandle(in);
+        return;
+    }
+    size_ = static_cast<std::uint64_t>(size.QuadPart);
+    if (size_ == 0) {
+        ::CloseHandle(in);
+        return;
+    }
+    // The mapping object and the view keep the file open.
+    const HANDLE mapping = ::CreateFileMappingW(in, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    const DWORD mappingError = ::GetLastError();
+    ::CloseHandle(in);
+    if (mapping == nullptr) {
+        error_ = {static_cast<int>(mappingError), std::system_category()};
+        size_ = 0;
+        return;
+    }
+    const void* view = ::MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+    if (view == nullptr) {
+        error_ = {static_cast<int>(::GetLastError()), std::system_category()};
+        ::CloseHandle(mapping);
+        size_ = 0;
+        return;
+    }
+    mapping_ = reinterpret_cast<std::intptr_t>(mapping);
+    data_ = static_cast<const std::uint8_t*>(view);
+}
+
+MappedFile::~MappedFile() {
+    if (data_ != nullptr) ::UnmapViewOfFile(data_);
+    if (mapping_ != 0) ::CloseHandle(asHandle(mapping_));
+}
+
+std::optional<std::uint64_t> availableMemory() {
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof status;
+    if (!::GlobalMemoryStatusEx(&status)) return std::nullopt;
+    return status.ullAvailPhys;
+}
 
 }  // namespace vtr::detail::platform

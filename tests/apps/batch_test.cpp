@@ -3,11 +3,7 @@
 // read back by a real parser, and the exit statuses and error messages of its options.
 #include "apps/vintaro/batch.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vintaro/vintaro.h>
 
 #include <filesystem>
@@ -19,6 +15,13 @@
 #ifdef VINTARO_WITH_JSON
 #include <nlohmann/json.hpp>
 #endif
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "tests/support/process.h"
+#endif
 
 namespace {
 
@@ -26,18 +29,12 @@ namespace fs = std::filesystem;
 using vtr::app::solver::BatchFormat;
 using vtr::app::solver::BatchSettings;
 using vtr::test::ProgramRun;
+using vtr::test::TableDir;
 using vtr::test::TempDir;
 
 const vtr::Solver& solver() {
-    static const vtr::Solver s;
-    return s;
+    return vtr::test::generatedSolver();
 }
-
-// A directory holding the table.
-struct TableDir {
-    TempDir dir;
-    TableDir() { vtr::test::writeTableFile(dir / "phase2.table"); }
-};
 
 // `value` written in one of the forms the reader takes, chosen by `form`.
 std::string written(int value, unsigned form) {
@@ -116,7 +113,7 @@ TEST(BatchProgram, TextRecordsAreWhatTheInteractiveProgramPrints) {
     TableDir dir;
     const Input input = scrambleInput(40);
     const ProgramRun interactive =
-        vtr::test::runProgram(VINTARO_EXE, dir.dir.path(), input.text + "q\n");
+        vtr::test::runProgram(VINTARO_EXE, dir.path(), input.text + "q\n");
     ASSERT_EQ(0, interactive.status);
     // "L moves is optimal:\n MOVES\n" of each solve becomes "L: MOVES\n" (no moves: an empty
     // line).
@@ -129,7 +126,7 @@ TEST(BatchProgram, TextRecordsAreWhatTheInteractiveProgramPrints) {
     EXPECT_EQ(expectedText(input.scrambles), expected);
 
     const ProgramRun batch =
-        vtr::test::runProgram(VINTARO_EXE, dir.dir.path(), input.text, {"--batch"});
+        vtr::test::runProgram(VINTARO_EXE, dir.path(), input.text, {"--batch"});
     EXPECT_EQ(expected, batch.out);
     EXPECT_EQ("", batch.err);
     EXPECT_EQ(0, batch.status);
@@ -171,10 +168,10 @@ TEST(BatchProgram, SameOutputForOneAndTwoThreads) {
 #endif
     for (const std::string& format : formats) {
         const ProgramRun one =
-            vtr::test::runProgram(VINTARO_EXE, dir.dir.path(), input.text + "x\n",
+            vtr::test::runProgram(VINTARO_EXE, dir.path(), input.text + "x\n",
                                   {"--batch", "--format", format, "--threads", "1"});
         const ProgramRun two =
-            vtr::test::runProgram(VINTARO_EXE, dir.dir.path(), input.text + "x\n",
+            vtr::test::runProgram(VINTARO_EXE, dir.path(), input.text + "x\n",
                                   {"--batch", "--format", format, "--threads", "2"});
         EXPECT_EQ(one.out, two.out) << format;
         EXPECT_EQ(3, one.status) << format;
@@ -495,16 +492,16 @@ TEST(BatchProgram, ExitStatusesOfRuns) {
          {"--table", "phase2.table"},
          "q\n",
          0,
-         "Vintaro: optimal solutions for the 14-dial puzzle\nPhase 2 pruning tables found on "
-         "file.\n\nEnter a scramble, or q to quit:\n",
+         vtr::test::quitOutput(vtr::test::kFound),
          ""},
     };
     for (const StatusCase& c : cases) {
         TableDir dir;
-        vtr::test::writeFile(dir.dir / "in.txt", zero);
-        const ProgramRun run = vtr::test::runProgram(VINTARO_EXE, dir.dir.path(), c.input, c.args);
+        vtr::test::writeFile(dir / "in.txt", zero);
+        const ProgramRun run = vtr::test::runProgram(VINTARO_EXE, dir.path(), c.input, c.args);
         EXPECT_EQ(c.status, run.status) << c.name;
-        EXPECT_EQ(c.out, run.out) << c.name;
+        // The CSV header ends in CRLF on every platform, Windows included.
+        EXPECT_EQ(vtr::test::asReadBack(c.out), run.out) << c.name;
         EXPECT_EQ(c.err, run.err) << c.name;
     }
 }
@@ -513,7 +510,7 @@ TEST(BatchProgram, ExitStatusesOfRuns) {
 // file error names the path given; the default path keeps its message.
 TEST(BatchProgram, TableFileNamedByTheOption) {
     const std::string zero = "0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
-    const std::string banner = "Vintaro: optimal solutions for the 14-dial puzzle\n";
+    using vtr::test::kBanner;
     TempDir dir;
     vtr::test::writeFile(dir / "damaged.table", std::string(1000, '\x01'));
     vtr::test::writeFile(dir / "phase2.table", "");
@@ -531,18 +528,18 @@ TEST(BatchProgram, TableFileNamedByTheOption) {
          1,
          "",
          "Something wrong with file no/such/dir/t!\n"},
-        {"default damaged", {"--batch"}, zero, 1, "", "Something wrong with file phase2.table!\n"},
+        {"default damaged", {"--batch"}, zero, 1, "", vtr::test::kFileError},
         {"interactive damaged",
          {"--table", "damaged.table"},
          "q\n",
          1,
-         banner + "Phase 2 pruning tables found on file.\n",
+         kBanner + vtr::test::kFound,
          "Something wrong with file damaged.table!\n"},
         {"interactive unwritable",
          {"--table", "no/t"},
          "q\n",
          1,
-         banner + "Generating phase 2 pruning tables.\n",
+         kBanner + vtr::test::kGenerating,
          "Something wrong with file no/t!\n"},
     };
     fs::create_directory(dir / "sub");
@@ -552,15 +549,14 @@ TEST(BatchProgram, TableFileNamedByTheOption) {
         EXPECT_EQ(c.out, run.out) << c.name;
         EXPECT_EQ(c.err, run.err) << c.name;
     }
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(vtr::test::generatedTable()),
-                          std::size_t{2'985'984}),
-              vtr::test::readFile(dir / "new.table"));
+    EXPECT_EQ(vtr::test::generatedBytes(), vtr::test::readFile(dir / "new.table"));
     EXPECT_EQ(std::string(1000, '\x01'), vtr::test::readFile(dir / "damaged.table"));
     EXPECT_EQ("", vtr::test::readFile(dir / "phase2.table"));
 }
 
+#if !defined(_WIN32)
 // Progress goes to standard error only when it is a terminal: on a pseudo-terminal it shows the
-// lines done and is cleared at the end; into a file (every other test here) nothing is written.
+// lines done and is cleared at the end; into a pipe (every other test here) nothing is written.
 TEST(BatchProgram, ProgressOnlyOnATerminal) {
     TableDir dir;
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
@@ -568,38 +564,26 @@ TEST(BatchProgram, ProgressOnlyOnATerminal) {
     ASSERT_EQ(0, ::grantpt(master));
     ASSERT_EQ(0, ::unlockpt(master));
     const std::string terminal = ::ptsname(master);
-    vtr::test::writeFile(dir.dir / "in", "# zero\n0 0 0 0 0 0 0 0 0 0 0 0 0 0\n");
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        const int in = ::open((dir.dir / "in").c_str(), O_RDONLY);
-        const int out = ::open((dir.dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = ::open(terminal.c_str(), O_WRONLY | O_NOCTTY);
-        if (in < 0 || out < 0 || err < 0 || ::chdir(dir.dir.path().c_str()) != 0) ::_exit(126);
-        ::dup2(in, 0);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        // Through the emulator of a cross build's tests where there is one (tests/support.h).
-        std::vector<std::string> words;
-        std::istringstream emulator(vtr::test::kProgramEmulator);
-        for (std::string word; emulator >> word;) words.push_back(word);
-        words.insert(words.end(), {VINTARO_EXE, "--batch"});
-        std::vector<char*> argv;
-        for (std::string& word : words) argv.push_back(word.data());
-        argv.push_back(nullptr);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
-    int raw = 0;
-    ::waitpid(pid, &raw, 0);
+    const vtr::test::Outcome run =
+        vtr::test::run({VINTARO_EXE,
+                        dir.path(),
+                        "# zero\n0 0 0 0 0 0 0 0 0 0 0 0 0 0\n",
+                        [&terminal] {
+                            const int err = ::open(terminal.c_str(), O_WRONLY | O_NOCTTY);
+                            if (err < 0) ::_exit(126);
+                            ::dup2(err, 2);
+                        },
+                        {"--batch"}});
     ::fcntl(master, F_SETFL, O_NONBLOCK);
     std::string shown;
     char buffer[256];
     for (ssize_t got; (got = ::read(master, buffer, sizeof buffer)) > 0;) shown.append(buffer, got);
     ::close(master);
-    EXPECT_EQ(0, WIFEXITED(raw) ? WEXITSTATUS(raw) : -1);
-    EXPECT_EQ("0: \n", vtr::test::readFile(dir.dir / "out"));
+    EXPECT_EQ(0, run.status);
+    EXPECT_EQ("0: \n", run.out);
+    EXPECT_EQ("", run.err);
     EXPECT_EQ("\rvintaro: 2 lines done\r\x1b[K", shown);
 }
+#endif
 
 }  // namespace

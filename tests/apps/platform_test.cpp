@@ -111,26 +111,19 @@ TEST(PlatformFile, TableBytesSurviveTheRoundTripUnchanged) {
     EXPECT_TRUE(bytes == std::string(reinterpret_cast<const char*>(back.get()), bytes.size()));
 }
 
-const std::string kBanner = "Vintaro: optimal solutions for the 14-dial puzzle\n";
-
 TEST(PlatformProgram, DirectoryInTheFilesPlaceGivesTheFileError) {
     TempDir dir;
     std::filesystem::create_directory(dir / "phase2.table");
     const auto run = runProgram(VINTARO_EXE, dir.path(), "q\n");
     EXPECT_EQ(1, run.status);
-    EXPECT_EQ(kBanner + "Phase 2 pruning tables found on file.\n", run.out);
-    EXPECT_EQ("Something wrong with file phase2.table!\n", run.err);
-}
-
-std::string withoutTimes(const std::string& out) {
-    return std::regex_replace(out, std::regex("found in [0-9.e+-]+ seconds"), "found in T seconds");
+    EXPECT_EQ(vtr::test::kBanner + vtr::test::kFound, run.out);
+    EXPECT_EQ(vtr::test::kFileError, run.err);
 }
 
 // Scramble lines ending in CRLF read as their LF twins; on Windows, where standard input is in
 // text mode, "q" with CRLF quits as well.
 TEST(PlatformProgram, CrlfLinesReadAsLfLines) {
-    TempDir dir;
-    vtr::test::writeTableFile(dir / "phase2.table");
+    const vtr::test::TableDir dir;
     const std::string scrambles = "9 1 10 10 1 11 10 2 7 3 1 6 3 2\n1 2 3\n";
     auto crlf = std::regex_replace(scrambles, std::regex("\n"), "\r\n");
 #if defined(_WIN32)
@@ -143,7 +136,7 @@ TEST(PlatformProgram, CrlfLinesReadAsLfLines) {
     EXPECT_EQ(0, lf.status);
     EXPECT_EQ(0, cr.status);
     EXPECT_NE(std::string::npos, lf.out.find("10 moves is optimal:\n"));
-    EXPECT_EQ(withoutTimes(lf.out), withoutTimes(cr.out));
+    EXPECT_EQ(vtr::test::withoutTimes(lf.out), vtr::test::withoutTimes(cr.out));
     EXPECT_EQ("", cr.err);
 }
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sstream>
 
 #include "src/puzzle.h"
@@ -10,23 +9,18 @@
 
 namespace {
 
+using vtr::test::kBanner;
+using vtr::test::kFileError;
+using vtr::test::kFound;
+using vtr::test::kGenerating;
+using vtr::test::kPrompt;
+using vtr::test::ProgramRun;
 using vtr::test::TempDir;
-
-const std::string kBanner = "Vintaro: optimal solutions for the 14-dial puzzle\n";
-const std::string kFound = "Phase 2 pruning tables found on file.\n";
-const std::string kPrompt = "Enter a scramble, or q to quit:\n";
-
-struct Session {
-    std::string out;
-    std::string err;
-    int status;
-};
 
 // A whole session in a directory that holds a valid table; each clock reading is 0 unless
 // `ticks` says otherwise.
-Session runWith(const std::string& input, std::vector<std::int64_t> ticks = {}) {
-    TempDir dir;
-    vtr::test::writeTableFile(dir / "phase2.table");
+ProgramRun runWith(const std::string& input, std::vector<std::int64_t> ticks = {}) {
+    const vtr::test::TableDir dir;
     std::istringstream in(input);
     std::ostringstream out;
     std::ostringstream err;
@@ -37,14 +31,14 @@ Session runWith(const std::string& input, std::vector<std::int64_t> ticks = {}) 
 }
 
 TEST(Session, QuitAtOnce) {
-    const Session s = runWith("q\n");
+    const ProgramRun s = runWith("q\n");
     EXPECT_EQ(kBanner + kFound + "\n" + kPrompt, s.out);
     EXPECT_EQ("", s.err);
     EXPECT_EQ(0, s.status);
 }
 
 TEST(Session, RejectedLinesRepromptAndTwoSolves) {
-    const Session s = runWith(
+    const ProgramRun s = runWith(
         "1 2 3\nQ\nq \n11 11 0 11 11 0 0 0 0 0 0 0 0 0\n3 0 0 0 0 0 0 0 0 0 0 0 0 0 extra\nq\n"
         "0 0 0 0 0 0 0 0 0 0 0 0 0 0\n");
     EXPECT_EQ(kBanner + kFound + "\n" + kPrompt + kPrompt + kPrompt + kPrompt +
@@ -68,7 +62,7 @@ TEST(Session, RejectedLinesRepromptAndTwoSolves) {
 }
 
 TEST(Session, EndOfInputEndsAsQuitAfterAnUnterminatedLastLine) {
-    const Session s = runWith("0 0 0 0 0 0 0 0 0 0 0 0 0 0");
+    const ProgramRun s = runWith("0 0 0 0 0 0 0 0 0 0 0 0 0 0");
     EXPECT_EQ(kBanner + kFound + "\n" + kPrompt +
                   "Base solution is length 0 (0+0).\n"
                   "Checked 0 solutions.\n"
@@ -89,7 +83,7 @@ TEST(Session, ElapsedTimeFormats) {
                                                           {1'234'567, "1234.57"},
                                                           {1'500'000'000, "1.5e+06"}};
     for (auto [ms, text] : cases) {
-        const Session s = runWith("0 0 0 0 0 0 0 0 0 0 0 0 0 0\nq\n", {1000, 1000 + ms});
+        const ProgramRun s = runWith("0 0 0 0 0 0 0 0 0 0 0 0 0 0\nq\n", {1000, 1000 + ms});
         EXPECT_EQ(kBanner + kFound + "\n" + kPrompt +
                       "Base solution is length 0 (0+0).\n"
                       "Checked 0 solutions.\n"
@@ -112,10 +106,8 @@ TEST(Session, FirstStartGeneratesTheFile) {
     std::ostringstream err;
     EXPECT_EQ(0, vtr::app::solver::runSession(
                      in, out, err, [] { return 0; }, dir / "phase2.table"));
-    EXPECT_EQ(kBanner + "Generating phase 2 pruning tables.\n\n" + kPrompt, out.str());
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(vtr::test::generatedTable()),
-                          vtr::detail::kTableSize),
-              vtr::test::readFile(dir / "phase2.table"));
+    EXPECT_EQ(vtr::test::quitOutput(kGenerating), out.str());
+    EXPECT_EQ(vtr::test::generatedBytes(), vtr::test::readFile(dir / "phase2.table"));
 }
 
 // The error names the table file as the session was given it.
@@ -144,15 +136,12 @@ TEST(Program, FirstAndSecondStartThroughPipes) {
                               "Optimal solution found in T seconds.\n"
                               "\n" +
                               kPrompt;
-    const std::regex elapsed("found in [0-9.e+]+ seconds");
     auto first = vtr::test::runProgram(VINTARO_EXE, dir.path(), input);
     EXPECT_EQ(0, first.status);
-    EXPECT_EQ(kBanner + "Generating phase 2 pruning tables.\n" + solve,
-              std::regex_replace(first.out, elapsed, "found in T seconds"));
+    EXPECT_EQ(kBanner + kGenerating + solve, vtr::test::withoutTimes(first.out));
     EXPECT_EQ("", first.err);
     auto second = vtr::test::runProgram(VINTARO_EXE, dir.path(), input);
-    EXPECT_EQ(kBanner + kFound + solve,
-              std::regex_replace(second.out, elapsed, "found in T seconds"));
+    EXPECT_EQ(kBanner + kFound + solve, vtr::test::withoutTimes(second.out));
 }
 
 TEST(Program, TableFileErrorExitsWithStatusOne) {
@@ -161,7 +150,7 @@ TEST(Program, TableFileErrorExitsWithStatusOne) {
     auto run = vtr::test::runProgram(VINTARO_EXE, dir.path(), "q\n");
     EXPECT_EQ(1, run.status);
     EXPECT_EQ(kBanner + kFound, run.out);
-    EXPECT_EQ("Something wrong with file phase2.table!\n", run.err);
+    EXPECT_EQ(kFileError, run.err);
 }
 
 }  // namespace

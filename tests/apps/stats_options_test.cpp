@@ -20,30 +20,21 @@
 namespace {
 
 using nlohmann::json;
+using vtr::test::ProgramRun;
 using vtr::test::TempDir;
 
-const std::string kBanner =
-    "Vintaro (Statistics Version)\n"
-    "Phase 2 pruning tables found on file.\n";
-
-struct Outcome {
-    std::string out;
-    std::string err;
-    int status;
-};
+// What a run prints before its report: the banner and the table message.
+const std::string kBanner = vtr::test::kStatsBanner + vtr::test::kFound;
 
 // One table file for the whole test program.
 const std::filesystem::path& tableFile() {
-    static TempDir dir;
-    static const auto file = [] {
-        vtr::test::writeTableFile(dir / "phase2.table");
-        return dir / "phase2.table";
-    }();
+    static const vtr::test::TableDir dir;
+    static const auto file = dir.table();
     return file;
 }
 
 // The program run in-process with `args` (the table option added), clock fixed at 0.
-Outcome run(
+ProgramRun run(
     std::vector<std::string> args, const std::string& input = "", std::uint32_t clockSeed = 1,
     vtr::app::MillisClock clock = [] { return 0; }) {
     args.insert(args.begin(), {"vintaro_stats"});
@@ -86,8 +77,9 @@ TEST(StatisticsOptions, SeededRunPrintsTheReportOfTheProgramSeededAlike) {
         const std::string expected =
             kBanner + reportOf(askingRun(std::to_string(count) + " " + std::to_string(stop), seed));
         for (const char* threads : {"1", "2"}) {
-            const Outcome r = run({"--count", std::to_string(count), "--stop", std::to_string(stop),
-                                   "--seed", std::to_string(seed), "--threads", threads});
+            const ProgramRun r =
+                run({"--count", std::to_string(count), "--stop", std::to_string(stop), "--seed",
+                     std::to_string(seed), "--threads", threads});
             EXPECT_EQ(expected, r.out) << countArgsText(count, stop, seed);
             EXPECT_EQ("", r.err);
             EXPECT_EQ(0, r.status);
@@ -106,11 +98,11 @@ TEST(StatisticsOptions, WithoutCountTheRunAsksItsQuestions) {
 
 TEST(StatisticsOptions, ReportIsTheSameForEveryThreadCount) {
     for (const char* format : {"text", "json"}) {
-        const Outcome one = run({"--count", "1200", "--stop", "10", "--seed", "9", "--threads", "1",
-                                 "--format", format});
+        const ProgramRun one = run({"--count", "1200", "--stop", "10", "--seed", "9", "--threads",
+                                    "1", "--format", format});
         for (const char* threads : {"2", "4"}) {
-            const Outcome many = run({"--count", "1200", "--stop", "10", "--seed", "9", "--threads",
-                                      threads, "--format", format});
+            const ProgramRun many = run({"--count", "1200", "--stop", "10", "--seed", "9",
+                                         "--threads", threads, "--format", format});
             EXPECT_EQ(one.out, many.out) << threads;
         }
     }
@@ -119,9 +111,7 @@ TEST(StatisticsOptions, ReportIsTheSameForEveryThreadCount) {
 // The built program started without arguments within one second seeds itself with that second;
 // the same seed given as an option gives the same report, time aside.
 TEST(StatisticsProgram, SeedOptionRepeatsTheRunOfThatSecond) {
-    TempDir dir;
-    vtr::test::writeTableFile(dir / "phase2.table");
-    const std::regex took("Took [0-9.e+-]+ seconds");
+    const vtr::test::TableDir dir;
     for (int attempt = 0; attempt < 5; ++attempt) {
         const auto before = static_cast<std::uint32_t>(std::time(nullptr));
         const auto asked = vtr::test::runProgram(VINTARO_STATS_EXE, dir.path(), "150 0\n");
@@ -131,25 +121,15 @@ TEST(StatisticsProgram, SeedOptionRepeatsTheRunOfThatSecond) {
             {"--count", "150", "--stop", "0", "--threads", "2", "--seed", std::to_string(before)});
         EXPECT_EQ(0, seeded.status);
         EXPECT_EQ("", seeded.err);
-        EXPECT_EQ(std::regex_replace(kBanner + reportOf(asked.out), took, "Took"),
-                  std::regex_replace(seeded.out, took, "Took"));
+        EXPECT_EQ(vtr::test::withoutTimes(kBanner + reportOf(asked.out)),
+                  vtr::test::withoutTimes(seeded.out));
         return;
     }
     GTEST_SKIP() << "every run straddled a second boundary";
 }
 
-// 0 / 0, written as glibc on x86-64 writes it, on every platform.
-std::string nanText() {
-    return "-nan";
-}
-
 TEST(StatisticsOptions, RunWithoutSolves) {
-    const std::string rows =
-        "0\t0\n1\t0\n2\t0\n3\t0\n4\t0\n5\t0\n6\t0\n7\t0\n8\t0\n9\t0\n10\t0\n11\t0\n12\t0\n13\t0\n"
-        "14\t0\n";
-    const std::string text = kBanner + "Took 0 seconds.\n" + rows + "Average: " + nanText() +
-                             "\nEasiest scramble (14 moves):\n 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n"
-                             "Hardest scramble (0 moves):\n 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+    const std::string text = kBanner + "Took 0 seconds.\n" + vtr::test::noSolveReport();
     const std::string zeros = "[0,0,0,0,0,0,0,0,0,0,0,0,0,0]";
     auto jsonText = [&](const char* solves, const char* shard) {
         return std::string("{\"solves\":") + solves + ",\"stop\":3,\"seed\":8,\"shard\":" + shard +
@@ -179,7 +159,7 @@ TEST(StatisticsOptions, JsonReportReadBack) {
                                   }())
                                       .out;
     int millis = 0;
-    const Outcome r = run(jsonArgs, "", 1, [&] { return millis += 1234; });
+    const ProgramRun r = run(jsonArgs, "", 1, [&] { return millis += 1234; });
     ASSERT_EQ(0, r.status);
     ASSERT_EQ('\n', r.out.back());
     const json report = json::parse(r.out);
@@ -241,7 +221,7 @@ std::vector<std::string> shardFiles(const TempDir& dir, const std::vector<std::s
         auto a = args;
         a.insert(a.end(),
                  {"--shard", std::to_string(i) + "/" + std::to_string(shards), "--format", "json"});
-        const Outcome r = run(a, "", 1, clock);
+        const ProgramRun r = run(a, "", 1, clock);
         EXPECT_EQ(0, r.status);
         files.push_back((dir.path() / (prefix + std::to_string(i) + ".json")).string());
         vtr::test::writeFile(files.back(), r.out);
@@ -276,12 +256,12 @@ TEST(StatisticsOptions, ShardsMergeIntoTheWholeReport) {
                 shardFiles(dir, args, shards, shards == 2 ? "half" : "third", clock());
             const std::string time =
                 "Took " + std::string(shards == 2 ? "1.234" : "1.851") + " seconds.\n";
-            const Outcome text = run(mergeArgs(files, "text"));
+            const ProgramRun text = run(mergeArgs(files, "text"));
             EXPECT_EQ(0, text.status);
             EXPECT_EQ("", text.err);
             EXPECT_EQ(std::regex_replace(wholeText, std::regex("Took 0.617 seconds.\n"), time),
                       kBanner + text.out);
-            const Outcome merged = run(mergeArgs(files, "json"));
+            const ProgramRun merged = run(mergeArgs(files, "json"));
             EXPECT_EQ(0, merged.status);
             nlohmann::ordered_json expected = wholeJson;
             expected["seconds"] = shards == 2 ? 1.234 : 1.851;
@@ -369,7 +349,7 @@ TEST(StatisticsOptions, MergeRefusesReportsThatDoNotBelongTogether) {
     };
     for (const auto& [files, message] : cases) {
         for (const char* format : {"text", "json"}) {
-            const Outcome r = run(mergeArgs(files, format));
+            const ProgramRun r = run(mergeArgs(files, format));
             EXPECT_EQ(2, r.status) << message;
             EXPECT_EQ("", r.out) << message;
             EXPECT_EQ(message + "\n", r.err);
@@ -377,7 +357,8 @@ TEST(StatisticsOptions, MergeRefusesReportsThatDoNotBelongTogether) {
     }
     // The same files in any order, and a whole run's own report, merge.
     EXPECT_EQ(0, run(mergeArgs({a[2], a[0], a[1]}, "text")).status);
-    const Outcome whole = run({"--count", "60", "--stop", "0", "--seed", "3", "--format", "json"});
+    const ProgramRun whole =
+        run({"--count", "60", "--stop", "0", "--seed", "3", "--format", "json"});
     const std::string wholeFile = file("whole.json", whole.out);
     EXPECT_EQ(whole.out, run(mergeArgs({wholeFile}, "json")).out);
 }
@@ -422,7 +403,7 @@ TEST(StatisticsOptions, OptionErrorsAreOneLineAndStatusTwo) {
         {{"5"}, "The following argument was not expected: 5"},
     };
     for (const auto& [args, message] : cases) {
-        const Outcome r = run(args, "9 0\n");
+        const ProgramRun r = run(args, "9 0\n");
         EXPECT_EQ(p + message + "\n", r.err);
         EXPECT_EQ("", r.out) << message;
         EXPECT_EQ(2, r.status) << message;

@@ -4,7 +4,6 @@
 
 #include <ctime>
 #include <random>
-#include <regex>
 #include <sstream>
 
 #include "src/draw.h"
@@ -14,23 +13,14 @@
 namespace {
 
 using vtr::Scramble;
+using vtr::test::ProgramRun;
 using vtr::test::TempDir;
 
-const std::string kHead =
-    "Vintaro (Statistics Version)\n"
-    "Phase 2 pruning tables found on file.\n"
-    "How many random solves?\n"
-    "How many moves to stop searching at? (Enter 0 for optimal solves.)\n";
+// What a run prints before its first mark: the banner, the table message and the questions.
+const std::string kHead = vtr::test::kStatsBanner + vtr::test::kFound + vtr::test::kQuestions;
 
-struct StatsRun {
-    std::string out;
-    std::string err;
-    int status;
-};
-
-StatsRun runWith(const std::string& input, std::uint32_t seed) {
-    TempDir dir;
-    vtr::test::writeTableFile(dir / "phase2.table");
+ProgramRun runWith(const std::string& input, std::uint32_t seed) {
+    const vtr::test::TableDir dir;
     std::istringstream in(input);
     std::ostringstream out;
     std::ostringstream err;
@@ -75,16 +65,8 @@ std::string expectedRun(std::uint32_t seed, int count, int stopAt) {
     return text.str();
 }
 
-const std::string kZeroRows =
-    "0\t0\n1\t0\n2\t0\n3\t0\n4\t0\n5\t0\n6\t0\n7\t0\n8\t0\n9\t0\n10\t0\n11\t0\n12\t0\n13\t0\n14\t0"
-    "\n";
-const std::string kZeroScrambles =
-    "Easiest scramble (14 moves):\n 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n"
-    "Hardest scramble (0 moves):\n 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
-
 TEST(StatisticsRun, NoSolvesGiveTheEmptyReport) {
-    // 0 / 0, written as glibc on x86-64 writes it, on every platform.
-    const std::string nan = "-nan";
+    const std::string nan = vtr::test::noSolveAverage();
     const std::pair<const char*, std::string> cases[] = {
         {"0 0\n", nan},
         {"0 5", nan},
@@ -95,10 +77,8 @@ TEST(StatisticsRun, NoSolvesGiveTheEmptyReport) {
         {"", nan},
     };
     for (const auto& [input, average] : cases) {
-        const StatsRun run = runWith(input, 1);
-        EXPECT_EQ(kHead + "\nTook 0 seconds.\n" + kZeroRows + "Average: " + average + "\n" +
-                      kZeroScrambles,
-                  run.out)
+        const ProgramRun run = runWith(input, 1);
+        EXPECT_EQ(kHead + "\nTook 0 seconds.\n" + vtr::test::noSolveReport(average), run.out)
             << input;
         EXPECT_EQ(0, run.status);
     }
@@ -138,7 +118,7 @@ TEST(StatisticsRun, TableFileErrorAsksNoQuestion) {
     std::ostringstream out, err;
     EXPECT_EQ(1, vtr::app::stats::runStatistics(
                      in, out, err, 1, [] { return 0; }, dir / "phase2.table"));
-    EXPECT_EQ("Vintaro (Statistics Version)\nPhase 2 pruning tables found on file.\n", out.str());
+    EXPECT_EQ(vtr::test::kStatsBanner + vtr::test::kFound, out.str());
     // The error names the file as it was given; the program itself gives "phase2.table".
     EXPECT_EQ("Something wrong with file " + (dir / "phase2.table").string() + "!\n", err.str());
 }
@@ -154,9 +134,8 @@ TEST(Program, StatisticsThroughPipesReadsTheInteractiveProgramsFile) {
         const auto run = vtr::test::runProgram(VINTARO_STATS_EXE, dir.path(), "40 10\n");
         if (static_cast<std::uint32_t>(std::time(nullptr)) != before) continue;
         EXPECT_EQ(0, run.status);
-        EXPECT_EQ(
-            expectedRun(before, 40, 10),
-            std::regex_replace(run.out, std::regex("Took [0-9.e+]+ seconds"), "Took 0 seconds"));
+        EXPECT_EQ(vtr::test::withoutTimes(expectedRun(before, 40, 10)),
+                  vtr::test::withoutTimes(run.out));
         EXPECT_EQ("", run.err);
         return;
     }

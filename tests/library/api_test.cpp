@@ -16,16 +16,13 @@ namespace {
 using vtr::test::TempDir;
 
 const vtr::Solver& solver() {
-    static const vtr::Solver s;
-    return s;
+    return vtr::test::generatedSolver();
 }
 
 // The moves line the interactive program writes for a scramble, without its leading space: a
 // whole session run in-process over a table file.
 std::string interactiveMoves(const vtr::Scramble& s) {
-    static const TempDir dir;
-    if (!std::filesystem::exists(dir / "phase2.table"))
-        vtr::test::writeTableFile(dir / "phase2.table");
+    static const vtr::test::TableDir dir;
     std::ostringstream line;
     for (int dial : s) line << dial << ' ';
     std::istringstream in(line.str() + "\nq\n");
@@ -110,9 +107,7 @@ TEST(Api, TableFromFile) {
     const auto file = dir / "tables" / "p2.bin";
     std::filesystem::create_directory(dir / "tables");
     EXPECT_EQ(vtr::TableSource::kWritten, vtr::Solver(file).source());
-    EXPECT_EQ(vtr::test::readFile(file),
-              std::string(reinterpret_cast<const char*>(vtr::test::generatedTable()),
-                          vtr::detail::kTableSize));
+    EXPECT_EQ(vtr::test::readFile(file), vtr::test::generatedBytes());
     const vtr::Solver loaded(file);
     EXPECT_EQ(vtr::TableSource::kLoaded, loaded.source());
     EXPECT_EQ(vtr::TableSource::kGenerated, solver().source());

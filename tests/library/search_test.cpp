@@ -1,6 +1,7 @@
 #include "src/search.h"
 
 #include <gtest/gtest.h>
+#include <vintaro/draws.h>
 
 #include <vector>
 
@@ -104,6 +105,33 @@ TEST(FullSearch, KnownReports) {
         expectSameSearch(expected,
                          vtr::oracle::exhaustiveWalk(c.scramble.data(), generatedTable()).full,
                          row + " (oracle)");
+    }
+}
+
+// Given the optimal length, the bounded search finds the candidate a whole search ends with,
+// and nothing below it: on the known reports (against the exhaustive walk) and on random
+// scrambles (against the production search, itself held against the walk elsewhere).
+TEST(BoundedSearch, FirstCandidateWithinTheOptimalLengthIsTheSearchsSolution) {
+    std::vector<std::pair<Scramble, FullSearch>> cases;
+    for (const FullCase& c : kFullCases) {
+        cases.emplace_back(c.scramble,
+                           vtr::oracle::exhaustiveWalk(c.scramble.data(), generatedTable()).full);
+    }
+    vtr::ScrambleDraws draws(19);
+    for (int n = 0; n < 300; ++n) {
+        const Scramble s = draws.next();
+        cases.emplace_back(s, searchAll(s.data(), generatedTable()));
+    }
+    for (const auto& [scramble, full] : cases) {
+        const std::string row = ::testing::PrintToString(scramble);
+        const Bounded first = firstWithin(scramble.data(), generatedTable(), full.bestLength);
+        EXPECT_TRUE(first.found) << row;
+        EXPECT_EQ(full.bestLength, first.total) << row;
+        EXPECT_EQ(full.best, first.amounts) << row;
+        if (full.bestLength > 0) {
+            EXPECT_FALSE(firstWithin(scramble.data(), generatedTable(), full.bestLength - 1).found)
+                << row;
+        }
     }
 }
 

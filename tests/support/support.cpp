@@ -1,27 +1,18 @@
 #include "tests/support/support.h"
 
-#if !defined(_WIN32)
-#include <sys/wait.h>
-#endif
-
 #include <cstdlib>
 #include <fstream>
-#include <memory>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 
 #include "src/table.h"
+#if !defined(_WIN32)
+#include "tests/support/process.h"
+#endif
 
 namespace vtr::test {
-namespace {
-
-[[maybe_unused]] std::string withoutCarriageReturns(std::string text) {
-    std::erase(text, '\r');
-    return text;
-}
-
-}  // namespace
 
 TempDir::TempDir() {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
@@ -38,6 +29,10 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
+}
+
+TableDir::TableDir() {
+    writeTableFile(table());
 }
 
 const Solver& generatedSolver() {
@@ -70,52 +65,80 @@ void writeFile(const std::filesystem::path& file, const std::string& bytes) {
     if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
 }
 
+std::string withoutTimes(const std::string& text) {
+    static const std::regex figure("(Took |found in )[0-9.e+-]+ seconds\\.");
+    return std::regex_replace(text, figure, "$1T seconds.");
+}
+
+std::string noSolveAverage() {
+    return "-nan";
+}
+
+std::string noSolveReport(const std::string& average) {
+    std::string text;
+    for (int k = 0; k <= 14; ++k) text += std::to_string(k) + "\t0\n";
+    text += "Average: " + average + "\n";
+    const std::string zeros = " 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+    return text + "Easiest scramble (14 moves):\n" + zeros + "Hardest scramble (0 moves):\n" +
+           zeros;
+}
+
+std::string quitOutput(const std::string& tableMessage) {
+    return kBanner + tableMessage + "\n" + kPrompt;
+}
+
+std::string noSolveOutput(const std::string& tableMessage) {
+    return kStatsBanner + tableMessage + kQuestions + "\nTook T seconds.\n" + noSolveReport();
+}
+
+std::string asReadBack(const std::string& bytes) {
+#if defined(_WIN32)
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\r' || i + 1 == bytes.size() || bytes[i + 1] != '\n') text += bytes[i];
+    }
+    return text;
+#else
+    return bytes;
+#endif
+}
+
+#if defined(_WIN32)
+
 namespace {
 
-// `text` quoted for the shell that std::system runs: single quotes for a POSIX shell, double
-// quotes for cmd.exe (the arguments the tests pass hold no double quote).
+// `text` in double quotes for cmd.exe (the arguments the tests pass hold no double quote).
 std::string shellQuoted(const std::string& text) {
-#if defined(_WIN32)
     return '"' + text + '"';
-#else
-    std::string quoted = "'";
-    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-#endif
 }
 
 }  // namespace
 
 ProgramRun runProgram(const std::string& exe, const std::filesystem::path& dir,
-                      const std::string& input) {
-    return runProgram(exe, dir, input, {});
-}
-
-ProgramRun runProgram(const std::string& exe, const std::filesystem::path& dir,
                       const std::string& input, const std::vector<std::string>& args) {
     TempDir io;
     writeFile(io / "in", input);
-    std::string call = kProgramEmulator + shellQuoted(exe);
-    for (const std::string& arg : args) call += ' ' + shellQuoted(arg);
-    const std::string redirections = " < " + shellQuoted((io / "in").string()) + " > " +
-                                     shellQuoted((io / "out").string()) + " 2> " +
-                                     shellQuoted((io / "err").string());
-    ProgramRun run;
-#if defined(_WIN32)
+    std::string command = "cd /d " + shellQuoted(dir.string()) + " && " + shellQuoted(exe);
+    for (const std::string& arg : args) command += ' ' + shellQuoted(arg);
+    command += " < " + shellQuoted((io / "in").string()) + " > " +
+               shellQuoted((io / "out").string()) + " 2> " + shellQuoted((io / "err").string());
     // cmd.exe: the program's status is what system returns. Standard output and error are in
-    // text mode, so their line ends are CRLF; they are compared as LF.
-    const std::string command = "cd /d " + shellQuoted(dir.string()) + " && " + call + redirections;
+    // text mode, so their line ends are CRLF; they are read as LF.
+    ProgramRun run;
     run.status = std::system(command.c_str());
-    run.out = withoutCarriageReturns(readFile(io / "out"));
-    run.err = withoutCarriageReturns(readFile(io / "err"));
-#else
-    const std::string command = "cd " + shellQuoted(dir.string()) + " && " + call + redirections;
-    const int raw = std::system(command.c_str());
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = readFile(io / "out");
-    run.err = readFile(io / "err");
-#endif
+    run.out = asReadBack(readFile(io / "out"));
+    run.err = asReadBack(readFile(io / "err"));
     return run;
 }
+
+#else
+
+ProgramRun runProgram(const std::string& exe, const std::filesystem::path& dir,
+                      const std::string& input, const std::vector<std::string>& args) {
+    const Outcome outcome = run({exe, dir, input, {}, args}, kNoLimit);
+    return outcome;
+}
+
+#endif
 
 }  // namespace vtr::test

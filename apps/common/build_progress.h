@@ -1,0 +1,40 @@
+// The lengths table's build as a person sees it: a bar on standard error, drawn only when that
+// is a terminal, so that nothing of it reaches a file or a pipe. Redrawn at most every quarter
+// second and cleared when the build is over.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+namespace vtr::app {
+
+class BuildProgress {
+  public:
+    // Seconds of wall-clock time from any fixed point.
+    using WallClock = std::function<double()>;
+
+    // A bar for building `file`, each line beginning with "program: ".
+    BuildProgress(std::ostream& err, std::string program, std::string file, WallClock clock);
+    // Clears the bar's line, if one was drawn.
+    ~BuildProgress();
+    BuildProgress(const BuildProgress&) = delete;
+    BuildProgress& operator=(const BuildProgress&) = delete;
+
+    // The share `done` (0 to 1) is built.
+    void update(double done);
+
+    // The steady clock of the process.
+    static double steadySeconds();
+
+  private:
+    std::ostream& err_;
+    std::string program_;
+    std::string file_;
+    WallClock clock_;
+    double start_;
+    double lastDrawn_ = -1;
+    bool drawn_ = false;
+};
+
+}  // namespace vtr::app

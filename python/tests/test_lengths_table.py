@@ -1,0 +1,76 @@
+"""Solver(lengths_table=...): the same arrays and solutions as without it, and errors that name
+the file. The table is the file the ctest fixture builds once (VINTARO_LENGTHS_TABLE)."""
+
+import os
+import pathlib
+
+import numpy as np
+import pytest
+
+import vintaro
+
+pytestmark = pytest.mark.lengths
+
+FILE_SIZE = 2_615_726_080
+
+
+@pytest.fixture(scope="module")
+def lengths_file():
+    path = os.environ.get("VINTARO_LENGTHS_TABLE")
+    if not path:
+        pytest.fail("VINTARO_LENGTHS_TABLE is not set: run these tests through ctest")
+    return pathlib.Path(path)
+
+
+@pytest.fixture(scope="module")
+def fast(lengths_file):
+    return vintaro.Solver(lengths_table=lengths_file)
+
+
+def test_arrays_are_the_searchs(solver, fast):
+    scrambles = vintaro.random_scrambles(5000, 19)
+    expected = solver.optimal_lengths(scrambles)
+    assert fast.lengths_source == "loaded" and solver.lengths_source is None
+    for threads in (1, 2, None):
+        np.testing.assert_array_equal(fast.optimal_lengths(scrambles, threads=threads), expected)
+        np.testing.assert_array_equal(fast.lengths_within(scrambles, 0, threads=threads), expected)
+    np.testing.assert_array_equal(fast.lengths_within(scrambles, -5), expected)
+    # A stop above 0 is the search's own.
+    np.testing.assert_array_equal(
+        fast.lengths_within(scrambles[:500], 9), solver.lengths_within(scrambles[:500], 9)
+    )
+    assert fast.optimal_lengths(np.zeros((0, 14), dtype=np.int8)).shape == (0,)
+
+
+def test_solutions_are_the_searchs(solver, fast, lengths_file):
+    for scramble in vintaro.random_scrambles(300, 20):
+        assert fast.solve(scramble).text == solver.solve(scramble).text
+    with_file = vintaro.Solver(None, str(lengths_file))
+    assert with_file.solve([11, 11, 0, 11, 11] + [0] * 9).text == "UDDD u"
+
+
+def sparse(path, size, head=b""):
+    path.write_bytes(head)
+    os.truncate(path, size)
+    return path
+
+
+@pytest.mark.parametrize(
+    "make, cause",
+    [
+        (lambda d: sparse(d / "short", 10), "is short: it has 10 bytes (0.0 GB) of the "
+         "2,615,726,080 bytes (2.6 GB) a lengths table has"),
+        (lambda d: sparse(d / "other", FILE_SIZE, b"not a lengths table"),
+         "is damaged: it does not begin as a lengths table of this version does"),
+        (lambda d: d / "missing" / "lengths.table",
+         "cannot be written: No such file or directory"),
+    ],
+    ids=["short", "other", "missing directory"],
+)
+def test_errors_name_the_file_and_the_cause(tmp_path, make, cause):
+    path = make(tmp_path)
+    with pytest.raises(vintaro.LengthsTableError) as error:
+        vintaro.Solver(lengths_table=path)
+    assert isinstance(error.value, OSError)
+    assert error.value.filename == str(path)
+    assert str(error.value) == f"lengths table {path}: {cause}"

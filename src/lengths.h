@@ -1,0 +1,152 @@
+// The lengths table: the fewest moves of each half of the puzzle, for optimal lengths at memory
+// speed. Internal; the public face is SolverOptions::lengthsTable (vintaro/solver.h).
+//
+// The 30 move slots split into 15 that turn only d0..d8 (the "u" moves) and 15 that turn only
+// the corners d0 d2 d6 d8 and d9..d13 (the "d" moves). Read with d9..d13 negated and moved onto
+// d1 d3 d4 d5 d7 (d9->d1, d12->d3, d11->d4, d10->d5, d13->d7), the d moves turn exactly as the
+// u moves do. So both halves are one problem over nine dials: F(v), the fewest of the 15 u
+// moves (any amounts) that turn the nine dials v to zero. Moves commute, so a scramble's optimal
+// length is the smallest, over the 12^4 ways t of sharing the corner values between the halves,
+// of F(the u half with corners t) + F(the d half read as u dials, with corners t - its corners):
+// a min-plus correlation of two slices of F.
+//
+// F has 12^9 entries of 4 bits (each 0..8): 2.58 GB. An entry's index reads the nine dials as a
+// base-12 number with digits, most significant first, d4 d1 d3 d5 d7 (the slice: 248,832 of
+// them) and d0 d2 d6 d8 (the corners: 20,736 per slice). A slice's corners form 144 blocks of
+// 144 entries (d0 d2 pick the block, d6 d8 the entry); a second table holds each block's
+// smallest entry, so that a solve reads only the few blocks whose minima can still beat the
+// best sum found.
+#pragma once
+
+#include <vintaro/solver.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "src/puzzle.h"
+
+namespace vtr::detail::platform {
+class MappedFile;
+}  // namespace vtr::detail::platform
+
+namespace vtr::detail::lengths {
+
+// Dials of one half.
+inline constexpr int kHalfDials = 9;
+// The dials d0..d8 in index order, most significant first.
+inline constexpr std::array<int, kHalfDials> kIndexDials = {4, 1, 3, 5, 7, 0, 2, 6, 8};
+// Where d9..d13 go when a d move is read as a u move: d9->d1, d10->d5, d11->d4, d12->d3,
+// d13->d7.
+inline constexpr std::array<int, 5> kRenamed = {1, 5, 4, 3, 7};
+
+inline constexpr std::uint64_t kEntries = 5'159'780'352;  // 12^9
+inline constexpr std::uint64_t kSlices = 248'832;         // 12^5
+inline constexpr int kSliceEntries = 20'736;              // 12^4
+inline constexpr int kBlocks = 144;                       // per slice
+inline constexpr int kBlockEntries = 144;
+inline constexpr std::uint64_t kRows = kEntries / 12;  // rows of 12 entries (d8 = 0..11), 6 bytes
+inline constexpr std::size_t kPackedBytes = kEntries / 2;
+inline constexpr std::size_t kSliceBytes = kSliceEntries / 2;   // 10,368
+inline constexpr std::size_t kBlockBytes = kBlockEntries / 2;   // 72
+inline constexpr std::size_t kMinimaBytes = kSlices * kBlocks;  // one byte per block
+
+// The most moves any half needs.
+inline constexpr int kMaxHalfMoves = 8;
+
+// A half's nine dials d0..d8.
+using Half = std::array<int, kHalfDials>;
+
+// The 15 u moves as what one unit of each does to d0..d8 (0 or 1), in slot order.
+const std::array<Half, 15>& halfMoves();
+
+// The two halves of a scramble: the u half is d0..d8 as they are; the d half holds d9..d13 at
+// their renamed places and the corners at 0 (its corners come from the split).
+struct Halves {
+    std::uint32_t uSlice = 0;
+    std::uint32_t dSlice = 0;
+    std::array<int, 4> corners{};  // d0 d2 d6 d8
+};
+Halves halvesOf(const int* scramble);
+
+// Index of a half's nine dials in F.
+std::uint64_t indexOf(const Half& v);
+
+// Entry `index` of the packed table.
+inline int entryAt(const std::uint8_t* packed, std::uint64_t index) {
+    return packed[index >> 1] >> (4 * (index & 1)) & 0xF;
+}
+
+// Fills `packed` (kPackedBytes) with F, one move at a time on up to `threads` threads (0: all
+// cores). `progress`, when set, is called on the calling thread with the share done, 0..1.
+void buildHalfTable(std::uint8_t* packed, unsigned threads,
+                    const std::function<void(double)>& progress = {});
+
+// Fills `minima` (kMinimaBytes) with each block's smallest entry.
+void buildBlockMinima(const std::uint8_t* packed, std::uint8_t* minima, unsigned threads);
+
+// The optimal length of `scramble` (dials 0..11) from F and its block minima.
+int optimalLength(const std::uint8_t* packed, const std::uint8_t* minima, const int* scramble);
+
+// The optimal lengths of many scrambles, several in flight at once so that their reads from
+// memory overlap.
+void optimalLengths(const std::uint8_t* packed, const std::uint8_t* minima,
+                    std::span<const Scramble> scrambles, std::span<std::int8_t> lengths);
+
+// The file: a header of one page (what the file is and its layout, then zeros), F, the block
+// minima. Nothing else: its contents are the same whichever build made it.
+inline constexpr std::size_t kHeaderBytes = 4096;
+inline constexpr std::uint64_t kFileBytes = kHeaderBytes + kPackedBytes + kMinimaBytes;
+inline constexpr std::string_view kMagic = "Vintaro lengths table, format 1\n";
+
+// The file is checked in chunks of this size, on several threads: the XXH3 (64 bits, seed 0) of
+// each chunk (the last one shorter), and the XXH3 of those hashes as little-endian 64-bit
+// words, which must be this constant. A test checks it against a table built afresh.
+inline constexpr std::size_t kChunkBytes = std::size_t{4} << 20;
+inline constexpr std::uint64_t kFileHash = 0x905D8BFE0EFBA897;
+
+// Builds the whole file's bytes into `image` (kFileBytes). `progress` as for buildHalfTable.
+void buildFileImage(std::uint8_t* image, unsigned threads,
+                    const std::function<void(double)>& progress = {});
+
+// The hash of a file image as above; nothing in a build without xxhash.h.
+std::optional<std::uint64_t> imageHash(const std::uint8_t* image, unsigned threads);
+
+// What is wrong with `size` bytes at `data` as a lengths table file, or nothing. Checks the
+// length, the header and the hash; a build without xxhash.h checks instead that the block minima
+// are those of the table.
+struct Fault {
+    LengthsTableError::Cause cause;
+    std::string detail;
+};
+std::optional<Fault> checkImage(const std::uint8_t* data, std::uint64_t size, unsigned threads);
+
+// A lengths table file, mapped and checked.
+class LengthsTable {
+  public:
+    // Maps and checks `file`; when there is no file there, first builds the table (on
+    // `threads` threads, 0: all cores, reporting to `progress` on the calling thread) and writes
+    // the file whole (temporary file, sync, rename). LengthsTableError when neither works.
+    LengthsTable(const std::filesystem::path& file, unsigned threads,
+                 const std::function<void(double)>& progress);
+    ~LengthsTable();
+
+    bool built() const { return built_; }
+    const std::uint8_t* packed() const { return packed_; }
+    const std::uint8_t* minima() const { return minima_; }
+
+  private:
+    std::unique_ptr<platform::MappedFile> mapping_;
+    const std::uint8_t* packed_ = nullptr;
+    const std::uint8_t* minima_ = nullptr;
+    bool built_ = false;
+};
+
+}  // namespace vtr::detail::lengths

@@ -23,6 +23,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "coset_bindings.h"
+#include "statistics_bindings.h"
+
 namespace py = pybind11;
 
 namespace {
@@ -682,4 +685,7 @@ An (n, 14) int64 array of the first n scrambles vintaro_stats draws with `seed`.
 
 The statistics program seeds MT19937 with the calendar time in seconds; the same seed
 here gives the same scrambles in the same order. seed lies in 0..2**32-1. Ctrl-C stops it.)");
+
+    bindCosets(m, scrambleOf);
+    bindStatistics(m);
 }

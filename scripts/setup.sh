@@ -28,6 +28,7 @@ default_packages=(
     libxxhash-dev                # the table file's hash
     pybind11-dev python3-pybind11 python3-dev python3-numpy  # the Python module
     emscripten nodejs            # the web page: the library in WebAssembly; Node runs the tools
+    python3-dask python3-distributed  # the census and the statistics on a Dask cluster
 )
 
 # What the tests need, besides the full product.

@@ -3,6 +3,7 @@
 // the process, and every type documents what may be shared between threads.
 #pragma once
 
+#include <vintaro/coset.h>
 #include <vintaro/draws.h>
 #include <vintaro/notation.h>
 #include <vintaro/puzzle.h>

@@ -11,6 +11,9 @@ import vintaro
 def pytest_configure(config):
     config.addinivalue_line("markers", "threads: solves on more than one thread")
     config.addinivalue_line("markers", "lengths: needs the lengths table file (VINTARO_LENGTHS_TABLE)")
+    config.addinivalue_line("markers", "dask: runs on a local Dask cluster of two worker processes")
+    # Debian's Dask 2022.12 starts its event loop the way Tornado 6.2 deprecates.
+    config.addinivalue_line("filterwarnings", "ignore:make_current is deprecated:DeprecationWarning")
 
 
 def _program(variable):
@@ -38,3 +41,14 @@ def stats_exe():
 @pytest.fixture(scope="session")
 def examples_dir():
     return _program("VINTARO_EXAMPLES")
+
+
+@pytest.fixture(scope="session")
+def dask_client():
+    """A client of a local Dask cluster of two worker processes (one thread each) on
+    127.0.0.1, shared by the tests marked dask."""
+    dask_distributed = pytest.importorskip("dask.distributed")
+    with dask_distributed.LocalCluster(
+        n_workers=2, threads_per_worker=1, processes=True, host="127.0.0.1", dashboard_address=None
+    ) as cluster, dask_distributed.Client(cluster) as client:
+        yield client

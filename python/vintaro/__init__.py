@@ -8,10 +8,17 @@ vintaro and vintaro_stats.
     >>> lengths = solver.optimal_lengths(vintaro.random_scrambles(1000, seed=1))
 
 Scramble values of any size and sign are reduced into 0..11, as the programs read them.
+
+Whole cosets of 12**6 positions at a time (coset_of, coset_histogram, CosetClasses) are the
+basis of the census of every position; vintaro.distributed runs it, and random-sample
+statistics, on a Dask cluster (python3 -m vintaro.census, python3 -m vintaro.stats).
 """
 
 from ._vintaro import (
+    COSET_COUNT,
+    COSET_SIZE,
     MOVES,
+    CosetClasses,
     LengthsTableError,
     MoveSlot,
     Solution,
@@ -19,22 +26,39 @@ from ._vintaro import (
     TableFileError,
     __version__,
     apply,
+    coset_distances,
+    coset_histogram,
+    coset_member,
+    coset_of,
+    merge_statistics,
     parse_moves,
     random_scrambles,
+    sample_cosets,
     scramble_from_moves,
+    statistics_shard,
 )
 
 __all__ = [
+    "COSET_COUNT",
+    "COSET_SIZE",
     "MOVES",
+    "CosetClasses",
     "LengthsTableError",
     "MoveSlot",
     "Solution",
     "Solver",
     "TableFileError",
     "apply",
+    "coset_distances",
+    "coset_histogram",
+    "coset_member",
+    "coset_of",
+    "merge_statistics",
     "parse_moves",
     "random_scrambles",
+    "sample_cosets",
     "scramble_from_moves",
+    "statistics_shard",
 ]
 
 # The classes and functions belong to this package as far as help() and reprs are concerned.

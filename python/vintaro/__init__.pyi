@@ -107,3 +107,47 @@ def scramble_from_moves(text: str) -> list[int]:
 def random_scrambles(n: SupportsIndex, seed: SupportsIndex) -> npt.NDArray[np.int64]:
     """An (n, 14) int64 array of the first n scrambles vintaro_stats draws with `seed`
     (0..2**32-1). Ctrl-C stops it."""
+
+# Whole cosets: the 12**8 sets of 12**6 positions that share the eight invariants.
+COSET_COUNT: Final[int]
+COSET_SIZE: Final[int]
+_Invariants = Sequence[SupportsIndex]
+
+def coset_of(scramble: _Scramble) -> Tuple[int, ...]:
+    """The coset of a scramble: its eight invariants, d1, d3, d5, d7 minus d4 and d9, d10, d12,
+    d13 minus d11, each 0..11."""
+
+def coset_histogram(invariants: _Invariants) -> Tuple[int, ...]:
+    """How many of the coset's 12**6 positions have each optimal length 0..12: 13 counts that
+    add up to 12**6. Runs without the GIL, about 12 ms."""
+
+def coset_distances(invariants: _Invariants) -> npt.NDArray[np.uint8]:
+    """The optimal length of each of the coset's 12**6 positions, indexed by the position's
+    phase-2 coordinates c0..c5 read as a base-12 number."""
+
+def coset_member(invariants: _Invariants, index: SupportsIndex) -> list[int]:
+    """The position of the coset at `index` of coset_distances: 14 dials 0..11."""
+
+def sample_cosets(seed: int, first: int, end: int) -> list[tuple[int, ...]]:
+    """The cosets of the scrambles first..end-1 that vintaro_stats draws with `seed`: uniform
+    over all 12**8 cosets."""
+
+class CosetClasses:
+    """The classes of cosets under the puzzle's 32 symmetries, by representative (the coset of
+    smallest number in each class). len() is the number of classes."""
+
+    def __init__(self) -> None: ...
+    def __len__(self) -> int: ...
+    def range(self, first: int, end: int) -> list[tuple[tuple[int, ...], int]]:
+        """The classes numbered first..end-1, each as (representative's invariants, size)."""
+    def cosets(self, first: int, end: int) -> int:
+        """How many cosets the classes numbered first..end-1 hold."""
+
+# Statistics runs: a report is a dict with the fields of vintaro_stats --format json.
+def statistics_shard(count: int, stop: int, seed: int, shard: int, shards: int) -> dict:
+    """Shard `shard` of `shards` of a statistics run of `count` draws with `seed` and the stop
+    length `stop`, solved on this thread; its "seconds" is 0 (the caller times it)."""
+
+def merge_statistics(reports: Sequence[dict]) -> dict:
+    """The whole run's report from its shards' reports, by the merge vintaro_stats --merge
+    uses. ValueError naming the first report at fault."""

@@ -158,6 +158,8 @@ python3-dev
 python3-numpy
 emscripten
 nodejs
+python3-dask
+python3-distributed
 -- stderr
 
 -- calls
@@ -180,6 +182,8 @@ python3-dev
 python3-numpy
 emscripten
 nodejs
+python3-dask
+python3-distributed
 libgtest-dev
 libbenchmark-dev
 python3-pytest

@@ -1,0 +1,204 @@
+// The coset part of the extension: a coset's invariants, its counts of optimal lengths and its
+// distances, a coset's members, and the classes of cosets under the symmetries. Converted here
+// and handed to the library.
+#include "coset_bindings.h"
+
+#include <pybind11/numpy.h>
+#include <pybind11/stl.h>
+#include <vintaro/coset.h>
+#include <vintaro/draws.h>
+
+#include <climits>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace py = pybind11;
+
+namespace {
+
+// A coset's invariants: a sequence of 8 integers, each reduced into 0..11.
+vtr::Coset cosetOf(py::handle value) {
+    if (!PySequence_Check(value.ptr()) || py::isinstance<py::str>(value) ||
+        py::isinstance<py::bytes>(value)) {
+        throw py::type_error(std::string("invariants must be a sequence of 8 integers, not ") +
+                             Py_TYPE(value.ptr())->tp_name);
+    }
+    const auto seq = py::reinterpret_borrow<py::sequence>(value);
+    if (seq.size() != vtr::kInvariantCount) {
+        throw py::value_error("a coset has 8 invariants, not " + std::to_string(seq.size()));
+    }
+    static PyObject* const twelve = PyLong_FromLong(12);  // kept for the interpreter's life
+    vtr::Coset coset{};
+    for (int i = 0; i < vtr::kInvariantCount; ++i) {
+        const py::object item = seq[static_cast<std::size_t>(i)];
+        PyObject* index = PyNumber_Index(item.ptr());
+        if (index == nullptr) {
+            PyErr_Clear();
+            throw py::type_error(std::string("an invariant must be an integer, not ") +
+                                 Py_TYPE(item.ptr())->tp_name);
+        }
+        const auto integer = py::reinterpret_steal<py::int_>(index);
+        PyObject* rest = PyNumber_Remainder(integer.ptr(), twelve);
+        if (rest == nullptr) throw py::error_already_set();
+        coset[i] = py::reinterpret_steal<py::int_>(rest).cast<int>();
+    }
+    return coset;
+}
+
+py::tuple tupleOf(const vtr::Coset& coset) {
+    py::tuple out(vtr::kInvariantCount);
+    for (int i = 0; i < vtr::kInvariantCount; ++i) out[i] = coset[i];
+    return out;
+}
+
+// One counter per thread, made on the thread's first coset and kept: its working memory is
+// allocated once, not per call.
+vtr::CosetCounter& threadCounter() {
+    thread_local vtr::CosetCounter counter;
+    return counter;
+}
+
+}  // namespace
+
+void bindCosets(py::module_& m, vtr::Scramble (*scrambleOf)(py::handle)) {
+    m.attr("COSET_COUNT") = vtr::kCosetCount;
+    m.attr("COSET_SIZE") = vtr::kCosetSize;
+
+    m.def(
+        "coset_of",
+        [scrambleOf](py::handle scramble) { return tupleOf(vtr::cosetOf(scrambleOf(scramble))); },
+        py::arg("scramble"), R"(coset_of(scramble: Sequence[int]) -> tuple[int, ...]
+
+The coset of a scramble: its eight invariants, d1, d3, d5, d7 minus d4 and d9, d10, d12,
+d13 minus d11, each 0..11.)");
+
+    m.def(
+        "coset_histogram",
+        [](py::handle invariants) {
+            const vtr::Coset coset = cosetOf(invariants);
+            vtr::LengthCounts counts;
+            {
+                py::gil_scoped_release release;
+                counts = threadCounter().lengths(coset);
+            }
+            py::tuple out(counts.size());
+            for (std::size_t i = 0; i < counts.size(); ++i) out[i] = counts[i];
+            return out;
+        },
+        py::arg("invariants"), R"(coset_histogram(invariants: Sequence[int]) -> tuple[int, ...]
+
+How many of the coset's 12**6 positions have each optimal length 0..12: 13 counts that add
+up to 12**6. Runs without the GIL, about 10 ms.)");
+
+    m.def(
+        "coset_distances",
+        [](py::handle invariants) {
+            const vtr::Coset coset = cosetOf(invariants);
+            py::array_t<std::uint8_t> out(vtr::kCosetSize);
+            std::uint8_t* data = out.mutable_data();
+            {
+                py::gil_scoped_release release;
+                threadCounter().distances(coset, {data, vtr::kCosetSize});
+            }
+            return out;
+        },
+        py::arg("invariants"), R"(coset_distances(invariants: Sequence[int]) -> numpy.ndarray
+
+The optimal length of each of the coset's 12**6 positions, as a uint8 array indexed by the
+position's phase-2 coordinates c0..c5 read as a base-12 number (see coset_member).)");
+
+    m.def(
+        "coset_member",
+        [](py::handle invariants, py::handle index) {
+            const vtr::Coset coset = cosetOf(invariants);
+            PyObject* number = PyNumber_Index(index.ptr());
+            if (number == nullptr) throw py::error_already_set();
+            const auto position = py::reinterpret_steal<py::int_>(number).cast<long long>();
+            if (position < 0 || position >= vtr::kCosetSize) {
+                throw py::value_error("index must lie in 0..2985983, not " +
+                                      std::to_string(position));
+            }
+            const vtr::Scramble s = vtr::cosetMember(coset, static_cast<std::uint32_t>(position));
+            return std::vector<int>(s.begin(), s.end());
+        },
+        py::arg("invariants"), py::arg("index"),
+        R"(coset_member(invariants: Sequence[int], index: int) -> list[int]
+
+The position of the coset at `index` of coset_distances: 14 dials 0..11.)");
+
+    m.def(
+        "sample_cosets",
+        [](py::handle seed, py::handle first, py::handle end) {
+            const auto whole = [](py::handle value, const char* what, long long hi) {
+                PyObject* number = PyNumber_Index(value.ptr());
+                if (number == nullptr) throw py::error_already_set();
+                const auto v = py::reinterpret_steal<py::int_>(number).cast<long long>();
+                if (v < 0 || v > hi) {
+                    throw py::value_error(std::string(what) + " must lie in 0.." +
+                                          std::to_string(hi) + ", not " + std::to_string(v));
+                }
+                return v;
+            };
+            const auto s = static_cast<std::uint32_t>(whole(seed, "seed", UINT32_MAX));
+            const long long e = whole(end, "end", LLONG_MAX);
+            const long long f = whole(first, "first", e);
+            std::vector<vtr::Coset> cosets;
+            {
+                py::gil_scoped_release release;
+                vtr::ScrambleDraws draws(s);
+                for (long long i = 0; i < f; ++i) draws.next();
+                cosets.reserve(static_cast<std::size_t>(e - f));
+                for (long long i = f; i < e; ++i) cosets.push_back(vtr::cosetOf(draws.next()));
+            }
+            py::list out;
+            for (const vtr::Coset& c : cosets) out.append(tupleOf(c));
+            return out;
+        },
+        py::arg("seed"), py::arg("first"), py::arg("end"),
+        R"(sample_cosets(seed: int, first: int, end: int) -> list[tuple[int, ...]]
+
+The cosets of the scrambles first..end-1 that vintaro_stats draws with `seed` (those of
+random_scrambles(end, seed)[first:]): uniform over all 12**8 cosets. The draws before
+`first` are made and passed over, without keeping them.)");
+
+    py::class_<vtr::CosetClasses>(m, "CosetClasses", R"(CosetClasses()
+
+The classes of cosets under the puzzle's 32 symmetries, in a fixed order: by representative,
+the coset of smallest number (invariants read as a base-12 number) in each class.
+Enumerating them takes a fraction of a second. len() is the number of classes.)")
+        .def(py::init([] {
+                 py::gil_scoped_release release;
+                 return std::make_unique<vtr::CosetClasses>();
+             }),
+             "__init__() -> None\n\nSee the class.")
+        .def("__len__", [](const vtr::CosetClasses& c) { return c.count(); })
+        .def(
+            "range",
+            [](const vtr::CosetClasses& c, std::uint64_t first, std::uint64_t end) {
+                std::vector<vtr::CosetClasses::Class> classes;
+                {
+                    py::gil_scoped_release release;
+                    classes = c.range(first, end);
+                }
+                py::list out;
+                for (const auto& k : classes) {
+                    out.append(py::make_tuple(tupleOf(k.representative), k.size));
+                }
+                return out;
+            },
+            py::arg("first"), py::arg("end"),
+            R"(range(first: int, end: int) -> list[tuple[tuple[int, ...], int]]
+
+The classes numbered first..end-1, in order, each as (representative's invariants, number of
+cosets in the class). ValueError unless 0 <= first <= end <= len(self).)")
+        .def(
+            "cosets",
+            [](const vtr::CosetClasses& c, std::uint64_t first, std::uint64_t end) {
+                py::gil_scoped_release release;
+                return c.cosets(first, end);
+            },
+            py::arg("first"), py::arg("end"), R"(cosets(first: int, end: int) -> int
+
+How many cosets the classes numbered first..end-1 hold: their sizes added up.)");
+}

@@ -1,0 +1,279 @@
+"""The census on a real Dask cluster (two worker processes on 127.0.0.1) against the same counts
+made in-process, a coset at a time; restarts, lost workers, damaged files and bad options."""
+
+import functools
+import json
+import os
+import signal
+import subprocess
+import sys
+import threading
+import time
+
+import pytest
+
+import vintaro
+
+distributed = pytest.importorskip("vintaro.distributed")
+pytest.importorskip("dask.distributed")
+
+pytestmark = pytest.mark.dask
+
+REPORT_FIELDS = {
+    "counts",
+    "positions",
+    "mean",
+    "classes_done",
+    "classes_total",
+    "complete",
+    "sample",
+    "estimate",
+    "seconds",
+    "core_seconds",
+}
+TIMES = {"seconds", "core_seconds"}
+
+
+@pytest.fixture
+def client(dask_client):
+    return dask_client
+
+
+@pytest.fixture(scope="module")
+def classes():
+    return vintaro.CosetClasses()
+
+
+@functools.lru_cache(maxsize=None)
+def in_process(first, end):
+    """Counts of the classes first..end-1, each representative's coset counted here."""
+    counts = [0] * 13
+    for invariants, size in vintaro.CosetClasses().range(first, end):
+        for length, n in enumerate(vintaro.coset_histogram(invariants)):
+            counts[length] += size * n
+    return counts
+
+
+def expected_report(counts, done, total, sample=None):
+    positions = sum(counts)
+    return {
+        "counts": counts,
+        "positions": positions,
+        "mean": sum(k * n for k, n in enumerate(counts)) / positions,
+        "classes_done": done,
+        "classes_total": total,
+        "complete": False,
+        "sample": sample,
+    }
+
+
+def without(report, fields):
+    return {key: value for key, value in report.items() if key not in fields}
+
+
+def run_census(*args, **kwargs):
+    return subprocess.run(
+        [sys.executable, "-m", "vintaro.census", *args],
+        capture_output=True,
+        text=True,
+        stdin=subprocess.DEVNULL,
+        **kwargs,
+    )
+
+
+def files_of(folder):
+    """Name -> (inode, modification time, bytes) of the results files in `folder`."""
+    out = {}
+    for entry in os.scandir(folder):
+        if entry.name.endswith(".json") and not entry.name.startswith("."):
+            stat = entry.stat()
+            with open(entry.path, "rb") as f:
+                out[entry.name] = (stat.st_ino, stat.st_mtime_ns, f.read())
+    return out
+
+
+@pytest.mark.parametrize("first, end, chunk", [(0, 24, 8), (5, 29, 8), (13_635_380, 13_635_404, 10)])
+def test_classes_are_the_sum_of_their_cosets_counted_in_process(client, classes, tmp_path, first, end, chunk):
+    report = distributed.census(client, tmp_path, classes=(first, end), chunk=chunk)
+    assert set(report) == REPORT_FIELDS
+    assert without(report, TIMES | {"estimate"}) == expected_report(
+        in_process(first, end), end - first, end - first
+    )
+    assert report["estimate"] is None and report["core_seconds"] > 0
+    assert report["positions"] == classes.cosets(first, end) * 12**6
+    # One file per range, the ranges cut at the multiples of the chunk.
+    cuts = sorted({first, end} | set(range(first - first % chunk + chunk, end, chunk)))
+    assert sorted(files_of(tmp_path)) == [f"classes-{a:08d}-{b:08d}.json" for a, b in zip(cuts, cuts[1:])]
+    # Read back, the same report; nothing is counted again.
+    again = distributed.census(None, tmp_path, classes=(first, end), chunk=chunk)
+    assert without(again, {"seconds"}) == without(report, {"seconds"})
+
+
+def test_a_sample_is_its_cosets_counted_in_process(client, tmp_path):
+    report = distributed.census(client, tmp_path, sample=12, seed=5, chunk=4)
+    cosets = [vintaro.coset_of(s) for s in vintaro.random_scrambles(12, 5)]
+    histograms = [vintaro.coset_histogram(c) for c in cosets]
+    counts = [sum(h[k] for h in histograms) for k in range(13)]
+    assert without(report, TIMES | {"estimate"}) == expected_report(counts, 12, 12, {"cosets": 12, "seed": 5})
+    assert len(report["estimate"]) == 13
+    for k, e in enumerate(report["estimate"]):
+        assert set(e) == {"share", "low", "high"}
+        assert e["share"] == pytest.approx(counts[k] / (12 * 12**6))
+        assert 0 <= e["low"] <= e["share"] <= e["high"] <= 1
+    # The per-coset spread: the lengths that vary between cosets get an interval of width.
+    assert report["estimate"][10]["high"] > report["estimate"][10]["low"]
+    # A larger sample with the same seed extends this one: its first ranges are the same files.
+    before = files_of(tmp_path)
+    bigger = distributed.census(client, tmp_path, sample=16, seed=5, chunk=4)
+    after = files_of(tmp_path)
+    assert {name: after[name] for name in before} == before and len(after) == 4
+    extra = [vintaro.coset_histogram(vintaro.coset_of(s)) for s in vintaro.random_scrambles(16, 5)[12:]]
+    assert bigger["counts"] == [counts[k] + sum(h[k] for h in extra) for k in range(13)]
+
+
+def test_a_damaged_file_is_named_and_counted_again(client, classes, tmp_path):
+    reference = distributed.census(client, tmp_path, classes=(0, 40), chunk=8)
+    names = sorted(files_of(tmp_path))
+    digit = tmp_path / names[0]
+    digit.write_text(digit.read_text().replace('"counts": [1,', '"counts": [2,', 1))
+    (tmp_path / names[1]).write_text((tmp_path / names[1]).read_text()[:50])
+    (tmp_path / names[2]).write_bytes(b"\xff\xfe")
+    os.replace(tmp_path / names[4], tmp_path / names[3])  # another range's file in its place
+    messages = []
+    report = distributed.census(client, tmp_path, classes=(0, 40), chunk=8, log=messages.append)
+    assert without(report, TIMES) == without(reference, TIMES)
+    # The moved file's own range is missing, not damaged: counted again without a word.
+    assert [m.split(":")[0] for m in messages] == [f"damaged results file {tmp_path / n}" for n in names[:4]]
+    assert all(m.endswith("; its range is counted again") for m in messages)
+    assert distributed.census(None, tmp_path, classes=(0, 40), chunk=8, log=messages.append)["classes_done"] == 40
+    assert len(messages) == 4
+
+
+def test_a_run_killed_half_way_and_started_again(client, classes, tmp_path):
+    args = ["--scheduler", client.scheduler.address, "--results", str(tmp_path), "--classes", "0:288", "--chunk", "24"]
+    run = subprocess.Popen(
+        [sys.executable, "-m", "vintaro.census", *args, "--format", "json"],
+        stdin=subprocess.DEVNULL,
+        stdout=subprocess.DEVNULL,
+        stderr=subprocess.DEVNULL,
+    )
+    deadline = time.monotonic() + 120
+    while len(files_of(tmp_path)) < 3 and time.monotonic() < deadline and run.poll() is None:
+        time.sleep(0.01)
+    run.send_signal(signal.SIGKILL)
+    run.wait()
+    done = files_of(tmp_path)
+    assert 3 <= len(done) < 12, "the run was not stopped half-way"
+    again = run_census(*args, "--format", "json")
+    assert again.returncode == 0, again.stderr
+    report = json.loads(again.stdout)
+    # Nothing that was done is done again: those files are untouched.
+    after = files_of(tmp_path)
+    assert {name: after[name] for name in done} == done and len(after) == 12
+    assert without(report, TIMES | {"estimate"}) == expected_report(in_process(0, 288), 288, 288)
+
+
+def test_a_worker_killed_during_a_run_changes_nothing(client, classes, tmp_path):
+    outcome = {}
+
+    def count():
+        outcome["report"] = distributed.census(client, tmp_path, classes=(0, 288), chunk=24)
+
+    counting = threading.Thread(target=count)
+    counting.start()
+    deadline = time.monotonic() + 120
+    while not files_of(tmp_path) and time.monotonic() < deadline:
+        time.sleep(0.01)
+    pids = client.run(os.getpid)
+    os.kill(next(iter(pids.values())), signal.SIGKILL)
+    assert len(files_of(tmp_path)) < 12, "the run ended before the worker was killed"
+    counting.join(timeout=300)
+    assert "report" in outcome
+    assert without(outcome["report"], TIMES | {"estimate"}) == expected_report(in_process(0, 288), 288, 288)
+    client.wait_for_workers(2, timeout=120)
+
+
+def test_the_whole_census_before_any_count(tmp_path):
+    report = distributed.census(None, tmp_path, compute=False)
+    assert without(report, TIMES) == {
+        "counts": [0] * 13,
+        "positions": 0,
+        "mean": None,
+        "classes_done": 0,
+        "classes_total": 13_635_404,
+        "complete": False,
+        "sample": None,
+        "estimate": None,
+    }
+    with pytest.raises(ValueError, match="no client"):
+        distributed.census(None, tmp_path, classes=(0, 1))
+
+
+def test_command_reports_as_text_what_it_reports_as_json(client, tmp_path):
+    args = ["--scheduler", client.scheduler.address, "--results", str(tmp_path), "--classes", "3:9", "--chunk", "4"]
+    as_json = run_census(*args, "--format", "json")
+    assert as_json.returncode == 0, as_json.stderr
+    report = json.loads(as_json.stdout)
+    as_text = run_census(*args, "--report")
+    assert as_text.returncode == 0 and as_text.stderr == ""
+    lines = as_text.stdout.splitlines()
+    expected = ["Census of 6 classes of cosets: 6 of 6 counted", f"{'length':>6}  {'positions':>20}  {'share':>12}"]
+    expected += [f"{k:>6}  {n:>20}  {n / report['positions']:>12.6e}" for k, n in enumerate(report["counts"])]
+    expected += [f"Positions: {report['positions']}", f"Mean: {report['mean']:.6f}"]
+    assert lines[:-1] == expected
+    assert lines[-1].startswith("Took ")
+
+
+@pytest.mark.parametrize(
+    "args, message",
+    [
+        (["--classes", "5:2"], "needs 0 <= A <= B"),
+        (["--classes", "7"], "not A:B"),
+        (["--classes", "0:13635405"], "there are 13635404 classes"),
+        (["--sample", "0", "--seed", "1"], "must be at least 1"),
+        (["--sample", "3"], "--sample and --seed go together"),
+        (["--seed", "3"], "--sample and --seed go together"),
+        (["--sample", "3", "--seed", "4294967296"], "must lie in 0..4294967295"),
+        (["--sample", "3", "--seed", "1", "--classes", "0:4"], "exclude each other"),
+        (["--chunk", "0"], "must be at least 1"),
+        (["--format", "xml"], "invalid choice"),
+        (["--workers", "-1"], "must be at least 1"),
+        (["--workers", "2", "--scheduler", "tcp://127.0.0.1:1"], "not with --scheduler"),
+    ],
+)
+def test_bad_options_end_with_status_2(tmp_path, args, message):
+    run = run_census("--results", str(tmp_path), *args)
+    assert run.returncode == 2 and run.stdout == ""
+    assert message in run.stderr
+    assert not any(files_of(tmp_path))
+
+
+def test_without_results_folder_status_2():
+    run = run_census("--classes", "0:1")
+    assert run.returncode == 2 and "--results" in run.stderr
+
+
+def test_progress_bar_on_a_terminal_only():
+    class Terminal:
+        def __init__(self, tty):
+            self.text, self.tty = "", tty
+
+        def isatty(self):
+            return self.tty
+
+        def write(self, text):
+            self.text += text
+
+        def flush(self):
+            pass
+
+    from vintaro import _command
+
+    for tty in (True, False):
+        stream = Terminal(tty)
+        bar = _command.ProgressBar("census", stream)
+        bar(0, 4)
+        bar(3, 4)
+        bar.finish()
+        expected = "\rcensus [" + "." * 40 + "] 0/4\rcensus [" + "#" * 30 + "." * 10 + "] 3/4\n"
+        assert stream.text == (expected if tty else "")

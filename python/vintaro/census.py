@@ -1,0 +1,159 @@
+"""python3 -m vintaro.census: how many of the 12**14 positions have each optimal length.
+
+    python3 -m vintaro.census --results DIR [--scheduler ADDRESS] [--classes A:B]
+                              [--sample K --seed S] [--format text|json] [--workers N]
+                              [--chunk N] [--report]
+
+Counts the classes of cosets (all, or those numbered A..B-1) as tasks of a Dask cluster, each
+range of classes written to DIR as its own file; a run started again with the same DIR counts
+only what is missing. --sample K --seed S counts K random cosets instead and estimates the
+share of each length with its 95% interval. Without --scheduler a local cluster of worker
+processes is started. Status 0 after the report, 2 for options that do not fit, 1 when the run
+fails.
+"""
+
+import argparse
+import json
+import sys
+import time
+
+from vintaro import _command, distributed
+
+_NAME = "census"
+
+
+def _classes(text):
+    first, colon, end = text.partition(":")
+    try:
+        if not colon:
+            raise ValueError
+        bounds = int(first, 10), int(end, 10)
+    except ValueError:
+        raise argparse.ArgumentTypeError(f"not A:B: {text!r}") from None
+    if not 0 <= bounds[0] <= bounds[1]:
+        raise argparse.ArgumentTypeError(f"needs 0 <= A <= B: {text}")
+    return bounds
+
+
+def _options(argv):
+    parser = _command.Parser(
+        _NAME,
+        "Counts the optimal lengths of every position of the 14-dial puzzle, a coset of "
+        "12**6 positions at a time and one class of cosets under the symmetries for all of it, "
+        "on a Dask cluster; or estimates them from a random sample of cosets.",
+    )
+    parser.add_argument(
+        "--results",
+        required=True,
+        metavar="DIR",
+        help="the folder of the finished ranges, one file each; what is there is not counted again",
+    )
+    parser.add_argument(
+        "--classes",
+        type=_classes,
+        metavar="A:B",
+        help="count the classes numbered A..B-1 only (the report is of those)",
+    )
+    parser.add_argument(
+        "--sample",
+        type=_command.positive,
+        metavar="K",
+        help="count K random cosets instead, the cosets of the scrambles vintaro_stats draws with --seed",
+    )
+    parser.add_argument("--seed", type=_command.whole(0, 2**32 - 1), metavar="S", help="the sample's seed")
+    parser.add_argument(
+        "--chunk",
+        type=_command.positive,
+        metavar="N",
+        help=f"classes per task and file (default {distributed.CENSUS_CHUNK}; "
+        f"{distributed.SAMPLE_CHUNK} cosets with --sample); runs into one DIR must agree",
+    )
+    parser.add_argument(
+        "--report",
+        action="store_true",
+        help="count nothing: report what DIR holds for the classes or the sample",
+    )
+    options = parser.parse_args(argv)
+    if (options.sample is None) != (options.seed is None):
+        parser.error("--sample and --seed go together")
+    if options.sample is not None and options.classes is not None:
+        parser.error("--classes and --sample exclude each other")
+    if options.classes is not None and options.classes[1] > len(distributed._classes()):
+        parser.error(f"--classes: there are {len(distributed._classes())} classes")
+    return options
+
+
+def _text(report):
+    lines = []
+    if report["sample"] is not None:
+        lines.append(
+            f"Sample of {report['sample']['cosets']} random cosets (seed {report['sample']['seed']}): "
+            f"{report['classes_done']} counted"
+        )
+    else:
+        state = "complete" if report["complete"] else f"{report['classes_done']} of {report['classes_total']} counted"
+        lines.append(f"Census of {report['classes_total']} classes of cosets: {state}")
+    estimate = report["estimate"]
+    if estimate is not None:
+        lines.append(f"{'length':>6}  {'positions':>20}  {'share':>12}  95% interval")
+    else:
+        lines.append(f"{'length':>6}  {'positions':>20}  {'share':>12}")
+    for length, count in enumerate(report["counts"]):
+        share = count / report["positions"] if report["positions"] else 0.0
+        row = f"{length:>6}  {count:>20}  {share:>12.6e}"
+        if estimate is not None:
+            e = estimate[length]
+            row = f"{length:>6}  {count:>20}  {e['share']:>12.6e}  {e['low']:.6e} .. {e['high']:.6e}"
+        lines.append(row)
+    checked = " = 12^14, every position" if report["complete"] else ""
+    lines.append(f"Positions: {report['positions']}{checked}")
+    mean = report["mean"]
+    lines.append(f"Mean: {mean:.6f}" if mean is not None else "Mean: none")
+    lines.append(
+        f"Took {report['seconds']:.1f} seconds; the counts took {report['core_seconds']:.1f} "
+        "seconds of processor time"
+    )
+    return "\n".join(lines) + "\n"
+
+
+def main(argv=None):
+    started = time.monotonic()
+    options = _options(argv)
+    arguments = {
+        "results": options.results,
+        "classes": options.classes,
+        "sample": options.sample,
+        "seed": options.seed,
+        "chunk": options.chunk,
+    }
+    bar = _command.ProgressBar("census" if options.sample is None else "sample")
+
+    def log(message):
+        bar.finish()
+        print(f"python3 -m vintaro.{_NAME}: {message}", file=sys.stderr)
+
+    try:
+        # What the folder holds; the cluster is started only when something is missing.
+        report = distributed.census(
+            None, compute=False, log=log if options.report else lambda message: None, **arguments
+        )
+        if not options.report and report["classes_done"] < report["classes_total"]:
+            with _command.client_for(options) as client:
+                report = distributed.census(client, progress=bar, log=log, **arguments)
+    except ValueError as error:
+        bar.finish()
+        return _command.fail(_NAME, str(error), 2)
+    except (OSError, RuntimeError) as error:
+        bar.finish()
+        return _command.fail(_NAME, str(error), 1)
+    bar.finish()
+    report["seconds"] = time.monotonic() - started
+    if options.format == "json":
+        print(json.dumps(report))
+    else:
+        sys.stdout.write(_text(report))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

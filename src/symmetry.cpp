@@ -1,0 +1,240 @@
+#include "src/symmetry.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "src/moves.h"
+
+namespace vtr::detail {
+
+namespace {
+
+constexpr std::uint32_t kHalf = 20'736;  // 12^4: coset numbers are u * kHalf + d
+
+// The backtracking search: dial i of the image takes sign[i] times dial source[i]. Each slot
+// keeps the set of signed effects (bit 2s + 0 for slot s's effect, 2s + 1 for its negation)
+// that agree with its image on the dials assigned so far; a slot whose set runs empty ends the
+// branch.
+struct Search {
+    const std::array<std::array<std::int8_t, kDialCount>, kSlotCount>& effects;
+    // agree[i][v + 1]: the signed effects whose dial i is v (v = -1, 0, 1).
+    std::array<std::array<std::uint64_t, 3>, kDialCount> agree{};
+    Symmetry current;
+    std::array<bool, kDialCount> used{};
+    std::vector<Symmetry> found;
+
+    explicit Search(const std::array<std::array<std::int8_t, kDialCount>, kSlotCount>& e)
+        : effects(e) {
+        for (int s = 0; s < kSlotCount; ++s) {
+            for (int i = 0; i < kDialCount; ++i) {
+                const int v = effects[s][i];
+                if (v < -1 || v > 1) throw std::logic_error("a slot turns a dial by more than 1");
+                agree[i][v + 1] |= std::uint64_t{1} << (2 * s);
+                agree[i][-v + 1] |= std::uint64_t{1} << (2 * s + 1);
+            }
+        }
+    }
+
+    void extend(int dial, const std::array<std::uint64_t, kSlotCount>& open) {
+        if (dial == kDialCount) {
+            found.push_back(current);
+            return;
+        }
+        for (int source = 0; source < kDialCount; ++source) {
+            if (used[source]) continue;
+            for (int sign : {1, -1}) {
+                std::array<std::uint64_t, kSlotCount> next;
+                bool alive = true;
+                for (int s = 0; s < kSlotCount && alive; ++s) {
+                    next[s] = open[s] & agree[dial][sign * effects[s][source] + 1];
+                    alive = next[s] != 0;
+                }
+                if (!alive) continue;
+                used[source] = true;
+                current.source[dial] = source;
+                current.sign[dial] = sign;
+                extend(dial + 1, next);
+                used[source] = false;
+            }
+        }
+    }
+};
+
+}  // namespace
+
+std::vector<Symmetry> findSymmetries(
+    const std::array<std::array<std::int8_t, kDialCount>, kSlotCount>& effects) {
+    Search search(effects);
+    std::array<std::uint64_t, kSlotCount> open;
+    open.fill(~std::uint64_t{0} >> (64 - 2 * kSlotCount));
+    search.extend(0, open);
+    // The search tries source dial i first for dial i, with sign +1: the identity comes first.
+    return search.found;
+}
+
+CosetAction cosetAction(const Symmetry& symmetry) {
+    // The image of each invariant's unit coset: a symmetry is linear and maps the cosets'
+    // subgroup onto itself, so the image of a coset is the sum of its invariants' images.
+    std::array<Coset, kInvariantCount> unitImage;
+    for (int k = 0; k < kInvariantCount; ++k) {
+        Coset unit{};
+        unit[k] = 1;
+        unitImage[k] = symmetry(unit);
+    }
+    // Each unit goes to plus or minus one unit; the u units all to one group, the d units all to
+    // one group, so a half of the coset's number maps into one half of the image's number.
+    std::array<int, kInvariantCount> to{}, sign{};
+    for (int k = 0; k < kInvariantCount; ++k) {
+        int units = 0, others = 0;
+        for (int j = 0; j < kInvariantCount; ++j) {
+            const int x = unitImage[k][j];
+            if (x == 1 || x == 11) {
+                to[k] = j;
+                sign[k] = x == 1 ? 1 : -1;
+                ++units;
+            } else {
+                others += x != 0;
+            }
+        }
+        if (units != 1 || others != 0 || to[k] / 4 != to[k / 4 * 4] / 4) {
+            throw std::logic_error(
+                "a symmetry does not map the groups' invariants onto each other");
+        }
+    }
+    CosetAction action{std::vector<std::uint32_t>(kHalf), std::vector<std::uint32_t>(kHalf)};
+    for (int half = 0; half < 2; ++half) {
+        std::vector<std::uint32_t>& out = half == 0 ? action.high : action.low;
+        for (std::uint32_t x = 0; x < kHalf; ++x) {
+            Coset image{};
+            for (int k = 0; k < 4; ++k) {
+                static constexpr std::array<std::uint32_t, 4> kDigitPlace = {1728, 144, 12, 1};
+                const int digit = static_cast<int>(x / kDigitPlace[k] % 12);
+                const int k8 = 4 * half + k;
+                image[to[k8]] = (image[to[k8]] + 12 + sign[k8] * digit) % 12;
+            }
+            out[x] = cosetIndex(image);
+        }
+    }
+    return action;
+}
+
+}  // namespace vtr::detail
+
+namespace vtr {
+
+Scramble Symmetry::operator()(const Scramble& scramble) const {
+    detail::requireDials(scramble);
+    Scramble image{};
+    for (int i = 0; i < kDialCount; ++i) {
+        image[i] = (12 + sign[i] * scramble[source[i]]) % 12;
+    }
+    return image;
+}
+
+Coset Symmetry::operator()(const Coset& coset) const {
+    return cosetOf((*this)(cosetMember(coset, 0)));
+}
+
+const std::vector<Symmetry>& symmetries() {
+    static const std::vector<Symmetry> all = detail::findSymmetries(detail::kMoveEffects);
+    return all;
+}
+
+// For each u (the first four invariants), how many classes have a representative with that u,
+// as running sums; the representatives themselves are found again when asked for, a u at a time.
+struct CosetClasses::Index {
+    std::vector<detail::CosetAction> actions;
+    std::vector<std::uint64_t> before;  // classes of representatives with a smaller u; 12^4 + 1
+
+    // Calls visit(d, size) for every representative u * 12^4 + d, d ascending.
+    template <typename Visit>
+    void representatives(std::uint32_t u, Visit visit) const {
+        // Symmetries that keep u in front decide by d; those that move it up never object, and
+        // one that moves it down leaves u without representatives. Those exchanging the groups
+        // put an image of d in front.
+        std::vector<const detail::CosetAction*> deciding;
+        const std::uint32_t front = u * detail::kHalf;
+        for (const detail::CosetAction& a : actions) {
+            const std::uint32_t high = a.high[u];
+            if (high >= detail::kHalf && high > front) continue;
+            if (high >= detail::kHalf && high < front) return;
+            deciding.push_back(&a);
+        }
+        const int order = static_cast<int>(actions.size());
+        for (std::uint32_t d = 0; d < detail::kHalf; ++d) {
+            const std::uint32_t coset = front + d;
+            int fixing = 0;
+            bool smallest = true;
+            for (const detail::CosetAction* a : deciding) {
+                const std::uint32_t image = a->high[u] + a->low[d];
+                if (image < coset) {
+                    smallest = false;
+                    break;
+                }
+                fixing += image == coset;
+            }
+            if (smallest) visit(d, order / fixing);
+        }
+    }
+
+    // Calls visit(coset number, size) for the classes numbered [first, end), in order.
+    template <typename Visit>
+    void forEach(std::uint64_t first, std::uint64_t end, Visit visit) const;
+};
+
+CosetClasses::CosetClasses() : index_(std::make_unique<Index>()) {
+    for (const Symmetry& s : symmetries()) index_->actions.push_back(detail::cosetAction(s));
+    index_->before.assign(detail::kHalf + 1, 0);
+    for (std::uint32_t u = 0; u < detail::kHalf; ++u) {
+        std::uint64_t count = 0;
+        index_->representatives(u, [&](std::uint32_t, int) { ++count; });
+        index_->before[u + 1] = index_->before[u] + count;
+    }
+}
+
+CosetClasses::~CosetClasses() = default;
+CosetClasses::CosetClasses(CosetClasses&&) noexcept = default;
+CosetClasses& CosetClasses::operator=(CosetClasses&&) noexcept = default;
+
+std::uint64_t CosetClasses::count() const {
+    return index_->before.back();
+}
+
+template <typename Visit>
+void CosetClasses::Index::forEach(std::uint64_t first, std::uint64_t end, Visit visit) const {
+    if (first > end || end > before.back()) {
+        throw std::invalid_argument("classes " + std::to_string(first) + ".." +
+                                    std::to_string(end) + " outside 0.." +
+                                    std::to_string(before.back()));
+    }
+    // The first u with a class at or after `first`.
+    auto u = static_cast<std::uint32_t>(std::upper_bound(before.begin(), before.end(), first) -
+                                        before.begin() - 1);
+    // The classes of u are numbered on from before[u], in the order visited.
+    std::uint64_t number = before[u];
+    while (number < end) {
+        representatives(u, [&](std::uint32_t d, int size) {
+            if (number >= first && number < end) visit(u * detail::kHalf + d, size);
+            ++number;
+        });
+        ++u;
+    }
+}
+
+std::vector<CosetClasses::Class> CosetClasses::range(std::uint64_t first, std::uint64_t end) const {
+    std::vector<Class> classes;
+    if (end > first) classes.reserve(static_cast<std::size_t>(end - first));
+    index_->forEach(first, end, [&](std::uint32_t coset, int size) {
+        classes.push_back({cosetAt(coset), size});
+    });
+    return classes;
+}
+
+std::uint64_t CosetClasses::cosets(std::uint64_t first, std::uint64_t end) const {
+    std::uint64_t cosets = 0;
+    index_->forEach(first, end, [&](std::uint32_t, int size) { cosets += size; });
+    return cosets;
+}
+
+}  // namespace vtr

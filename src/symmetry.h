@@ -1,0 +1,35 @@
+// The puzzle's symmetries, found from the move slots, and the classes of cosets they make.
+// Pure computations over constant data; no I/O. Everything here may be shared between threads
+// once built.
+#pragma once
+
+#include <vintaro/coset.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "src/puzzle.h"
+
+namespace vtr::detail {
+
+// Every signed permutation of the 14 dials that maps the set of the slots' moves (each slot's
+// effect and its multiples, which are the effect and its negation up to the amount) onto itself,
+// found by a backtracking search over the dials in order. The identity comes first.
+std::vector<Symmetry> findSymmetries(
+    const std::array<std::array<std::int8_t, kDialCount>, kSlotCount>& effects);
+
+// A symmetry's action on coset numbers: the image of coset u * 12^4 + d (u the four u-group
+// invariants, d the four d-group ones, in base 12) is high[u] + low[d]. It exists because every
+// symmetry maps the two groups' invariants onto the two groups' invariants, each taken whole
+// and with one sign (checked when built: std::logic_error otherwise).
+struct CosetAction {
+    std::vector<std::uint32_t> high;  // 12^4 entries
+    std::vector<std::uint32_t> low;   // 12^4 entries
+    std::uint32_t operator()(std::uint32_t coset) const {
+        return high[coset / 20'736] + low[coset % 20'736];
+    }
+};
+CosetAction cosetAction(const Symmetry& symmetry);
+
+}  // namespace vtr::detail

@@ -1,11 +1,14 @@
 // The two-phase search: over the 12^8 candidate phase-1 amounts in lexicographic order, find
 // the shortest total of phase-1 moves plus the phase-2 table entry. It reads the scramble and
-// the table, allocates nothing on the heap and writes no output. Single-threaded.
+// the table, allocates nothing on the heap and writes no output. Single-threaded. Its vector
+// loops run at the process's vector level (src/isa.h), which the first search may choose:
+// std::invalid_argument when VINTARO_ISA names no level.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include "src/isa.h"
 #include "src/puzzle.h"
 
 namespace vtr::detail {
@@ -38,5 +41,9 @@ FullSearch searchAll(const int* scramble, const std::uint8_t* table);
 // and returns that total; otherwise returns the optimal length. A `stopAt` of 0 or less always
 // yields the optimal length.
 int searchWithStop(const int* scramble, const std::uint8_t* table, int stopAt);
+
+// The same with the kernels of a given built level instead of the process's (chosenLevel()).
+FullSearch searchAll(const int* scramble, const std::uint8_t* table, VectorLevel level);
+int searchWithStop(const int* scramble, const std::uint8_t* table, int stopAt, VectorLevel level);
 
 }  // namespace vtr::detail

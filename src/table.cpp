@@ -4,7 +4,7 @@
 #include <cassert>
 #include <vector>
 
-#include "src/lanes/lanes.h"
+#include "src/kernels.h"
 #include "src/platform/file.h"
 #include "src/table_hash.h"
 
@@ -15,91 +15,23 @@ namespace {
 // adding one cannot wrap a byte.
 constexpr std::uint8_t kUnreached = 0x40;
 
-// The generator keeps the table as 12^5 blocks of 16 bytes: five "outer" coordinates pick the
-// block, the sixth ("inner") one picks one of the first 12 bytes; the other 4 are padding so
-// that a block is one vector register.
-constexpr int kBlockCount = 248'832;
-constexpr int kBlockWidth = 16;
+// The generator keeps the table as 12^5 blocks of 16 bytes (src/kernels.h): five "outer"
+// coordinates pick the block, the sixth ("inner") one picks one of the first 12 bytes; the other
+// 4 are padding so that a block is one vector register. The kernels relax the blocks by one move
+// row at a time and exchange the inner coordinate with the last outer one.
 struct alignas(kBlockWidth) Block {
     std::array<std::uint8_t, kBlockWidth> lane;
 };
 using Blocks = std::vector<Block>;
 
-inline std::uint8_t* vectorAt(Blocks& blocks, int block) {
-    return blocks[block].lane.data();
-}
-
-// One row of moves in the block layout: `step` turns the five outer coordinates, the inner one
-// stays. Moves of one row commute and two of them merge into one, so the distance using rows
-// up to this one is, for each tuple, the smaller of its old distance and one more than the
-// smallest old distance on its 12-tuple cycle under the row. The cycle's minimum is taken
-// block-wise, 12 inner tuples at once.
-//
-// Every row turns the last outer coordinate by one unit (the pivot), so each cycle passes once
-// through pivot 0 and is walked from there. The 12 block indices of a cycle are sums of one
-// precomputed 12-entry row per outer coordinate, which keeps divisions out of the loop.
-void relaxRow(Blocks& blocks, const std::array<int, 5>& step) {
-    static constexpr std::array<int, 5> kOuterPlace = {20'736, 1'728, 144, 12, 1};
-    assert(step[4] == 1 || step[4] == 11);
-    // along[j][o][k]: the index share of outer coordinate j, at o on the cycle's start, k steps on.
-    std::array<std::array<std::array<int, 12>, 12>, 5> along{};
-    for (int j = 0; j < 5; ++j) {
-        for (int o = 0; o < 12; ++o) {
-            for (int k = 0; k < 12; ++k) {
-                along[j][o][k] = (o + k * step[j]) % kPositions * kOuterPlace[j];
-            }
-        }
-    }
-    std::array<int, 12> at0{}, at1{}, at2{}, cycle{};
-    for (int o0 = 0; o0 < 12; ++o0) {
-        for (int k = 0; k < 12; ++k) at0[k] = along[0][o0][k] + along[4][0][k];
-        for (int o1 = 0; o1 < 12; ++o1) {
-            for (int k = 0; k < 12; ++k) at1[k] = at0[k] + along[1][o1][k];
-            for (int o2 = 0; o2 < 12; ++o2) {
-                for (int k = 0; k < 12; ++k) at2[k] = at1[k] + along[2][o2][k];
-                for (int o3 = 0; o3 < 12; ++o3) {
-                    for (int k = 0; k < 12; ++k) cycle[k] = at2[k] + along[3][o3][k];
-                    const auto block = [&](int k) { return vectorAt(blocks, cycle[k]); };
-                    lanes::Bytes16 low = lanes::loadAligned(block(0));
-                    for (int k = 1; k < kPositions; ++k)
-                        low = lanes::min(low, lanes::loadAligned(block(k)));
-                    low = lanes::add(low, lanes::splat(1));
-                    for (int k = 0; k < kPositions; ++k) {
-                        lanes::storeAligned(block(k),
-                                            lanes::min(lanes::loadAligned(block(k)), low));
-                    }
-                }
-            }
-        }
-    }
-}
-
-// Swaps the roles of c4 and c5 in place: block (c0..c3, c4) byte c5 <-> block (c0..c3, c5)
-// byte c4. The 12 blocks of one (c0..c3) form a 12 x 12 byte matrix, transposed as a 16 x 16
-// one: four rounds of interleaving rows i and i + 8 transpose it. The 4 extra rows are zeros
-// and the 4 extra columns (padding lanes) end up in rows that are dropped.
-void swapInner(Blocks& blocks) {
-    for (int head = 0; head < kCostSize; ++head) {
-        lanes::Bytes16 rows[16];
-        std::uint8_t* first = vectorAt(blocks, head * kPositions);
-        for (int i = 0; i < 16; ++i) {
-            rows[i] = i < kPositions ? lanes::loadAligned(first + i * kBlockWidth) : lanes::zero();
-        }
-        for (int round = 0; round < 4; ++round) {
-            lanes::Bytes16 next[16];
-            for (int i = 0; i < 8; ++i) {
-                next[2 * i] = lanes::interleaveLow(rows[i], rows[i + 8]);
-                next[2 * i + 1] = lanes::interleaveHigh(rows[i], rows[i + 8]);
-            }
-            std::copy_n(next, 16, rows);
-        }
-        for (int i = 0; i < kPositions; ++i) lanes::storeAligned(first + i * kBlockWidth, rows[i]);
-    }
-}
-
 }  // namespace
 
 void generatePhase2Table(const std::uint8_t* moves, std::uint8_t* table) {
+    generatePhase2Table(moves, table, chosenLevel());
+}
+
+void generatePhase2Table(const std::uint8_t* moves, std::uint8_t* table, VectorLevel level) {
+    const Kernels& kernels = kernelsFor(level);
     // Rows that leave c4 alone are relaxed with c4 as the inner coordinate, the others (which
     // leave c5 alone) with c5 inner. Rows commute, so their order does not matter.
     Block unreached;
@@ -108,13 +40,13 @@ void generatePhase2Table(const std::uint8_t* moves, std::uint8_t* table) {
     blocks[0].lane[0] = 0;
     for (int m = 0; m < kPhase2MoveCount; ++m) {
         const std::uint8_t* v = moves + m * kCoordCount;
-        if (v[4] == 0) relaxRow(blocks, {v[0], v[1], v[2], v[3], v[5]});
+        if (v[4] == 0) kernels.relaxRow(blocks[0].lane.data(), {v[0], v[1], v[2], v[3], v[5]});
     }
-    swapInner(blocks);
+    kernels.swapInner(blocks[0].lane.data());
     for (int m = 0; m < kPhase2MoveCount; ++m) {
         const std::uint8_t* v = moves + m * kCoordCount;
         assert(v[4] == 0 || v[5] == 0);
-        if (v[4] != 0) relaxRow(blocks, {v[0], v[1], v[2], v[3], v[4]});
+        if (v[4] != 0) kernels.relaxRow(blocks[0].lane.data(), {v[0], v[1], v[2], v[3], v[4]});
     }
     for (int block = 0; block < kBlockCount; ++block) {
         std::copy_n(blocks[block].lane.begin(), kPositions, table + block * kPositions);

@@ -98,6 +98,14 @@ bool processorRuns(VectorLevel level) {
     return std::find(built.begin(), built.end(), level) != built.end();
 }
 
+std::vector<VectorLevel> runnableLevels() {
+    std::vector<VectorLevel> levels;
+    for (const VectorLevel level : builtLevels()) {
+        if (processorRuns(level)) levels.push_back(level);
+    }
+    return levels;
+}
+
 VectorLevel levelUnder(const char* cap) {
     std::size_t capRank = kNamed.size() - 1;
     if (cap != nullptr && *cap != '\0') {

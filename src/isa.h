@@ -6,6 +6,7 @@
 
 #include <span>
 #include <string_view>
+#include <vector>
 
 // Where the build carries the x86-64 levels wider than SSE2, compiled with the compiler's target
 // attributes beside the baseline code, so that one program runs on every x86-64 processor.
@@ -34,6 +35,9 @@ std::span<const VectorLevel> builtLevels();
 
 // Whether this processor runs `level` (a built level).
 bool processorRuns(VectorLevel level);
+
+// The built levels this processor runs, narrowest first.
+std::vector<VectorLevel> runnableLevels();
 
 // The widest built level that this processor runs and that does not exceed `cap`, a value as
 // VINTARO_ISA gives it. An unset or empty cap means none. std::invalid_argument, naming the

@@ -1,6 +1,7 @@
 #include <vintaro/solver.h>
 #include <vintaro/vintaro.h>
 
+#include "src/isa.h"
 #include "src/moves.h"
 #include "src/notation.h"
 #include "src/parallel.h"
@@ -102,6 +103,8 @@ void Solver::lengthsWithin(std::span<const Scramble> scrambles, int stop,
         throw std::invalid_argument("scrambles and lengths differ in size");
     }
     for (const Scramble& s : scrambles) detail::requireDials(s);
+    // The level is chosen here, where a bad VINTARO_ISA can throw, rather than on a helper thread.
+    detail::chosenLevel();
     const std::uint8_t* table = table_->bytes.data();
     detail::parallelFor(scrambles.size(), threads, [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
@@ -113,6 +116,10 @@ void Solver::lengthsWithin(std::span<const Scramble> scrambles, int stop,
 
 std::string_view version() {
     return VINTARO_VERSION;
+}
+
+std::string_view vectorLevel() {
+    return detail::levelName(detail::chosenLevel());
 }
 
 }  // namespace vtr

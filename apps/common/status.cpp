@@ -1,10 +1,13 @@
 #include "apps/common/status.h"
 
+#include <vintaro/vintaro.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <new>
+#include <stdexcept>
 #include <system_error>
 
 namespace vtr::app {
@@ -12,6 +15,16 @@ namespace vtr::app {
 int refuseArguments(std::string_view program, std::ostream& err) {
     err << program << ": this build takes no options (it was built without CLI11)\n";
     return kExitUsage;
+}
+
+std::optional<int> chooseVectorLevel(std::string_view program, std::ostream& err) {
+    try {
+        vtr::vectorLevel();
+    } catch (const std::invalid_argument& e) {
+        err << program << ": " << e.what() << '\n';
+        return kExitUsage;
+    }
+    return std::nullopt;
 }
 
 int runGuarded(std::string_view program, std::ostream& out, std::ostream& err,

@@ -18,6 +18,7 @@ from ._vintaro import (
     TableFileError,
     __version__,
     apply,
+    isa,
     parse_moves,
     random_scrambles,
 )
@@ -29,6 +30,7 @@ __all__ = [
     "Solver",
     "TableFileError",
     "apply",
+    "isa",
     "parse_moves",
     "random_scrambles",
 ]

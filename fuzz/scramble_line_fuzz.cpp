@@ -1,7 +1,8 @@
 // Fuzzes the reading of a typed scramble line. Besides staying within memory and defined
 // behaviour on any bytes, a line that holds 14 values must give dials in 0..11, must read the
 // same with white space before it and other text after it, and, where every value is short
-// enough for a 32-bit int, must agree with the C library's own "%i" conversions.
+// enough for a 32-bit int, must agree with the C library's own "%i" conversions. The same bytes
+// as a batch line (integers or move text) must read the same fed one byte at a time as whole.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +46,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const int dial : *scramble) check(dial >= 0 && dial <= 11, "a dial outside 0..11");
         check(*scramble == *again, "padding changes the scramble");
     }
+
+    const vtr::detail::LineReading whole = vtr::detail::readStrictLine(line);
+    vtr::detail::ScrambleLineReader bytes(vtr::detail::LineMode::kStrict);
+    for (const char c : line) bytes.feed({&c, 1});
+    const vtr::detail::LineReading pieces = bytes.finish();
+    check(whole.kind == pieces.kind && whole.error == pieces.error &&
+              whole.scramble == pieces.scramble,
+          "a batch line reads otherwise byte by byte");
+    for (const int dial : whole.scramble) check(dial >= 0 && dial <= 11, "a dial outside 0..11");
 
     if (valuesAreShort(line)) {
         // sscanf stops at the first NUL, which no value can continue either.

@@ -392,6 +392,19 @@ Move text, such as Solution.text, read back into (name, amount) pairs.
 Moves are separated by white space; ValueError names the first fault.)");
 
     m.def(
+        "scramble_from_moves",
+        [](const py::str& text) {
+            const vtr::Scramble s = vtr::scrambleFromMoves(text.cast<std::string>());
+            return std::vector<int>(s.begin(), s.end());
+        },
+        py::arg("text"), R"(scramble_from_moves(text: str) -> list[int]
+
+The scramble that the moves of `text` make from all zeros, as 14 ints 0..11.
+
+A scramble written as the moves that make it, read into its dials; as a line of move text
+in vintaro --batch. ValueError names the first fault, as parse_moves does.)");
+
+    m.def(
         "random_scrambles",
         [](py::handle count, py::handle seed) {
             const auto n = static_cast<py::ssize_t>(boundedOf(count, "n", 0, PY_SSIZE_T_MAX / 14));

@@ -5,7 +5,7 @@
 #   scripts/setup.sh [--tests] [--ci] [--print]
 #
 #   (no option)  the full product: build with every feature (options, JSON formats, the table
-#                hash, the Python module) and start it
+#                hash, the Python module, the web page) and start it
 #   --tests      adds what every test needs
 #   --ci         adds the tools that only the CI script uses (sanitizers, fuzzing, cross builds
 #                and their emulators, the Debian package)
@@ -27,6 +27,7 @@ default_packages=(
     nlohmann-json3-dev           # the JSON formats
     libxxhash-dev                # the table file's hash
     pybind11-dev python3-pybind11 python3-dev python3-numpy  # the Python module
+    emscripten nodejs            # the web page: the library in WebAssembly; Node runs the tools
 )
 
 # What the tests need, besides the full product.
@@ -35,13 +36,14 @@ test_packages=(
     libbenchmark-dev             # the benchmarks, built with the tests (Google Benchmark)
     python3-pytest               # the Python module's tests
     python3-matplotlib           # the test of the plotting example
+    googletest                   # GoogleTest's sources, compiled for WebAssembly (and cross builds)
+    chromium chromium-driver python3-selenium  # the web page's tests in a real browser
 )
 
 # What only .ci/run needs.
 ci_packages=(
     clang libclang-rt-14-dev     # the fuzz targets (libFuzzer with the sanitizers)
     libsimde-dev                 # the SSE2 lanes spelt through SIMDe (VINTARO_LANES_SIMDE=ON)
-    googletest                   # GoogleTest's sources, compiled by the cross builds
     g++-aarch64-linux-gnu qemu-user           # Linux on AArch64, tests under qemu
     g++-mingw-w64-x86-64-posix wine64         # Windows x86-64, tests under wine
     dpkg-dev                     # building the Debian package

@@ -31,36 +31,96 @@ std::string moveText(std::span<const Move> moves) {
 
 std::optional<std::vector<Move>> parseMoveText(std::string_view text, std::string* error) {
     std::vector<Move> moves;
-    std::size_t at = 0;
-    auto fail = [&](const std::string& what) -> std::optional<std::vector<Move>> {
-        if (error) *error = what + " at character " + std::to_string(at + 1);
-        return std::nullopt;
-    };
-    for (;;) {
-        while (at < text.size() && isBlank(text[at])) ++at;
-        if (at == text.size()) return moves;
-        // A name is four letters U or D, a space and u or d: six characters.
-        int slot = -1;
-        for (int s = 0; s < kSlotCount && text.size() - at >= 6; ++s) {
-            if (text.compare(at, 6, kMoveNames[s]) == 0) slot = s;
+    MoveTextReader reader(&moves);
+    reader.feed(text);
+    if (!reader.finish(error)) return std::nullopt;
+    return moves;
+}
+
+void MoveTextReader::fail(const char* what, std::size_t at) {
+    error_ = std::string(what) + " at character " + std::to_string(at + 1);
+    state_ = State::kFault;
+}
+
+void MoveTextReader::endMove() {
+    const Move move{slot_, amount_};
+    scramble_ = afterMoves(scramble_, {&move, 1});
+    if (moves_ != nullptr) moves_->push_back(move);
+    state_ = State::kBetween;
+}
+
+void MoveTextReader::step(char c) {
+    switch (state_) {
+        case State::kFault:
+            return;
+        case State::kBetween:
+            if (isBlank(c)) return;
+            nameAt_ = at_;
+            nameLength_ = 0;
+            state_ = State::kName;
+            [[fallthrough]];
+        case State::kName: {
+            name_[nameLength_++] = c;
+            if (nameLength_ < static_cast<int>(name_.size())) return;
+            const auto slot = slotOf({name_.data(), name_.size()});
+            if (!slot) return fail("not a move name", nameAt_);
+            slot_ = *slot;
+            amount_ = 1;
+            digits_ = false;
+            state_ = State::kAmount;
+            return;
         }
-        if (slot < 0) return fail("not a move name");
-        at += 6;
-        int amount = 1;
-        if (at < text.size() && text[at] >= '0' && text[at] <= '9') {
-            amount = 0;
-            while (at < text.size() && text[at] >= '0' && text[at] <= '9' && amount < 100) {
-                amount = amount * 10 + (text[at++] - '0');
+        case State::kAmount:
+            // Digits make a number of at most three; the amount is 1..11.
+            if (c >= '0' && c <= '9' && (!digits_ || amount_ < 100)) {
+                amount_ = (digits_ ? amount_ * 10 : 0) + (c - '0');
+                digits_ = true;
+                return;
             }
-            if (amount < 1 || amount > 11) return fail("amount out of 1..11");
-        }
-        if (at < text.size() && text[at] == '\'') {
-            amount = 12 - amount;
-            ++at;
-        }
-        if (at < text.size() && !isBlank(text[at])) return fail("unexpected character");
-        moves.push_back({slot, amount});
+            if (digits_ && (amount_ < 1 || amount_ > 11)) return fail("amount out of 1..11", at_);
+            if (c == '\'') {
+                amount_ = 12 - amount_;
+                state_ = State::kTurned;
+                return;
+            }
+            [[fallthrough]];
+        case State::kTurned:
+            if (!isBlank(c)) return fail("unexpected character", at_);
+            endMove();
+            return;
     }
+}
+
+void MoveTextReader::feed(std::string_view bytes) {
+    for (const char c : bytes) {
+        step(c);
+        ++at_;
+    }
+}
+
+bool MoveTextReader::finish(std::string* error) {
+    switch (state_) {
+        case State::kName:
+            fail("not a move name", nameAt_);
+            break;
+        case State::kAmount:
+            if (digits_ && (amount_ < 1 || amount_ > 11)) {
+                fail("amount out of 1..11", at_);
+            } else {
+                endMove();
+            }
+            break;
+        case State::kTurned:
+            endMove();
+            break;
+        default:
+            break;
+    }
+    if (state_ == State::kFault) {
+        if (error != nullptr) *error = error_;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace vtr::detail
@@ -84,6 +144,14 @@ std::vector<Move> parseMoves(std::string_view text) {
     auto moves = detail::parseMoveText(text, &error);
     if (!moves) throw std::invalid_argument(error);
     return std::move(*moves);
+}
+
+Scramble scrambleFromMoves(std::string_view text) {
+    detail::MoveTextReader reader;
+    reader.feed(text);
+    std::string error;
+    if (!reader.finish(&error)) throw std::invalid_argument(error);
+    return reader.scramble();
 }
 
 }  // namespace vtr

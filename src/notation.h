@@ -38,4 +38,41 @@ std::string moveText(std::span<const Move> moves);
 // apostrophe alone (11). On failure, `error` says what is wrong and where.
 std::optional<std::vector<Move>> parseMoveText(std::string_view text, std::string* error);
 
+// The one reader of move text, fed in pieces of any size, in constant memory: it turns all
+// zeros by each move as the move ends, so that at the end it holds the scramble the moves make
+// from all zeros; optionally it also keeps the moves. The first fault ends the reading, and
+// the fault is named with the place of the character (counted from 1) where it was found.
+class MoveTextReader {
+  public:
+    // `moves`, when given, receives each move as it is read.
+    explicit MoveTextReader(std::vector<Move>* moves = nullptr) : moves_(moves) {}
+
+    // The text read so far began `count` characters into its line: places count from there.
+    void startAt(std::size_t count) { at_ = count; }
+    void feed(std::string_view bytes);
+    // Ends the text: true when it was move text, else `error` (when given) says what is wrong.
+    bool finish(std::string* error);
+    // The scramble the moves read make from all zeros.
+    const Scramble& scramble() const { return scramble_; }
+
+  private:
+    enum class State { kBetween, kName, kAmount, kTurned, kFault };
+
+    void step(char c);
+    void fail(const char* what, std::size_t at);
+    void endMove();
+
+    std::vector<Move>* moves_;
+    State state_ = State::kBetween;
+    std::size_t at_ = 0;          // place of the next character, from 0
+    std::size_t nameAt_ = 0;      // where the current name began
+    std::array<char, 6> name_{};  // a name is six characters, "UDDD u"
+    int nameLength_ = 0;
+    int slot_ = 0;
+    int amount_ = 1;
+    bool digits_ = false;
+    std::string error_;
+    Scramble scramble_{};
+};
+
 }  // namespace vtr::detail

@@ -6,6 +6,21 @@
 #include <vector>
 
 namespace vtr::detail {
+namespace {
+
+// Threads joined when the object goes: std::jthread without the stop token, which not every
+// standard library has (Emscripten's libc++ does not).
+struct JoiningThreads {
+    std::vector<std::thread> threads;
+    JoiningThreads() = default;
+    JoiningThreads(const JoiningThreads&) = delete;
+    JoiningThreads& operator=(const JoiningThreads&) = delete;
+    ~JoiningThreads() {
+        for (std::thread& t : threads) t.join();
+    }
+};
+
+}  // namespace
 
 unsigned hardwareThreads() {
     return std::max(1u, std::thread::hardware_concurrency());
@@ -26,10 +41,10 @@ void parallelFor(std::size_t count, unsigned threads,
             work(r * grain, std::min(count, (r + 1) * grain));
         }
     };
-    std::vector<std::jthread> helpers;
-    helpers.reserve(threads - 1);
+    JoiningThreads helpers;
+    helpers.threads.reserve(threads - 1);
     try {
-        for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(run);
+        for (unsigned t = 1; t < threads; ++t) helpers.threads.emplace_back(run);
     } catch (...) {
         // The started threads join when `helpers` goes; their ranges are done by then.
         next.store(ranges);

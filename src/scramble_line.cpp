@@ -94,6 +94,12 @@ void ScrambleLineReader::step(char c) {
                 comment_ = true;
                 state_ = State::kDone;
             }
+            if (strict && blank_ && (c == 'U' || c == 'D')) {
+                // Move text: the reader of moves takes this byte and the rest of the line.
+                moveText_ = true;
+                moves_.startAt(column_);
+                state_ = State::kDone;
+            }
             blank_ = false;
             if (state_ == State::kDone) return;
             token_.clear();
@@ -156,7 +162,17 @@ void ScrambleLineReader::step(char c) {
 }
 
 void ScrambleLineReader::feed(std::string_view bytes) {
-    for (const char c : bytes) step(c);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (!moveText_) {
+            step(bytes[i]);
+            if (!moveText_) {
+                ++column_;
+                continue;
+            }
+        }
+        moves_.feed(bytes.substr(i));
+        return;
+    }
 }
 
 LineReading ScrambleLineReader::finish() {
@@ -180,7 +196,12 @@ LineReading ScrambleLineReader::finish() {
             break;
     }
     LineReading reading;
-    if (strict && (blank_ || comment_)) {
+    if (moveText_) {
+        if (moves_.finish(&reading.error)) {
+            reading.kind = LineReading::Kind::kScramble;
+            reading.scramble = moves_.scramble();
+        }
+    } else if (strict && (blank_ || comment_)) {
         reading.kind = LineReading::Kind::kSkipped;
     } else if (faulty_) {
         if (strict) {

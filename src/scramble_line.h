@@ -1,7 +1,8 @@
 // Reading a scramble line: 14 integers in the syntax of scanf's %i, each reduced into 0..11. One
 // reader, fed the line's bytes in pieces of any size, in one of two modes: the prompt's, which
-// reads as scanf does, and the scripts', which takes whole tokens only. It keeps a few bytes of
-// state whatever the line's length and does no I/O. One object belongs to one thread.
+// reads as scanf does, and the scripts', which takes whole tokens only, or move text. It keeps a
+// few bytes of state whatever the line's length and does no I/O. One object belongs to one
+// thread.
 #pragma once
 
 #include <vintaro/puzzle.h>
@@ -10,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "src/notation.h"
 
 namespace vtr::detail {
 
@@ -21,7 +24,9 @@ enum class LineMode {
     kPrompt,
     // In batch input: the same integers, but each must be a whole token between white space
     // ("08", "1,2", "3x" and "0x" are faults), and a line holds exactly 14 of them. A line that
-    // is blank or whose first character past white space is '#' is skipped.
+    // is blank or whose first character past white space is '#' is skipped. A line whose first
+    // character past white space is 'U' or 'D' is move text instead, and holds the scramble
+    // those moves make from all zeros.
     kStrict,
 };
 
@@ -52,6 +57,10 @@ class ScrambleLineReader {
     void keep(char c);
 
     LineMode mode_;
+    // Strict mode: the line is move text, read by moves_ from its first letter on.
+    bool moveText_ = false;
+    std::size_t column_ = 0;  // bytes read before the move text
+    MoveTextReader moves_;
     State state_ = State::kBetween;
     int base_ = 10;
     int residue_ = 0;

@@ -25,4 +25,9 @@ std::string formatMoves(std::span<const Move> moves);
 // (or a number 1..11). std::invalid_argument naming the first fault and where it is.
 std::vector<Move> parseMoves(std::string_view text);
 
+// The scramble that the moves of `text` make from all zeros: a scramble written as the moves
+// that make it, read into its 14 dials (applyMoves of all zeros and parseMoves(text)).
+// std::invalid_argument as parseMoves.
+Scramble scrambleFromMoves(std::string_view text);
+
 }  // namespace vtr

@@ -57,6 +57,7 @@ CASES = [
     # parse_moves
     (lambda s: vintaro.parse_moves(None), TypeError, None),
     (lambda s: vintaro.parse_moves(b"UDDD u"), TypeError, None),
+    (lambda s: vintaro.scramble_from_moves(None), TypeError, None),
     # random_scrambles
     (lambda s: vintaro.random_scrambles(-1, 1), ValueError, "n must lie in 0..658812288346769700, not -1"),
     (lambda s: vintaro.random_scrambles(2, -1), ValueError, "seed must lie in 0..4294967295, not -1"),
@@ -92,5 +93,8 @@ def test_wrong_arguments(solver, capfd, call, error, message):
 def test_move_text_faults_name_the_fault(text, message, capfd):
     with pytest.raises(ValueError) as raised:
         vintaro.parse_moves(text)
+    assert str(raised.value) == message
+    with pytest.raises(ValueError) as raised:
+        vintaro.scramble_from_moves(text)
     assert str(raised.value) == message
     assert capfd.readouterr() == ("", "")

@@ -48,6 +48,8 @@ def test_solutions_replay_and_read_back(solver):
         solution = solver.solve(scramble)
         assert vintaro.apply(scramble, solution.moves) == [0] * 14, scramble
         assert vintaro.parse_moves(solution.text) == solution.moves
+        # The solution read as a scramble is the one it solves, negated.
+        assert vintaro.scramble_from_moves(solution.text) == [-v % 12 for v in scramble]
         assert len(solution.moves) == solution.length
         assert all(isinstance(n, str) and 1 <= a <= 11 for n, a in solution.moves)
         names = [slot.name for slot in vintaro.MOVES]

@@ -21,6 +21,7 @@ from ._vintaro import (
     isa,
     parse_moves,
     random_scrambles,
+    scramble_from_moves,
 )
 
 __all__ = [
@@ -33,6 +34,7 @@ __all__ = [
     "isa",
     "parse_moves",
     "random_scrambles",
+    "scramble_from_moves",
 ]
 
 # The classes and functions belong to this package as far as help() and reprs are concerned.

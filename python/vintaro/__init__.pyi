@@ -85,6 +85,9 @@ def isa() -> str:
     'scalar' or 'neon' on AArch64. Chosen once per process, capped by the environment variable
     VINTARO_ISA when it is set; ValueError when VINTARO_ISA names no level."""
 
+def scramble_from_moves(text: str) -> list[int]:
+    """The scramble that the moves of `text` make from all zeros, as 14 ints 0..11."""
+
 def random_scrambles(n: SupportsIndex, seed: SupportsIndex) -> npt.NDArray[np.int64]:
     """An (n, 14) int64 array of the first n scrambles vintaro_stats draws with `seed`
     (0..2**32-1)."""

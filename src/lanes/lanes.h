@@ -1,7 +1,8 @@
 // The one seam for vector code: 16-byte lane operations (load, store, splat, wrapping add and
 // subtract, unsigned minimum, equality, interleaving, top-bit mask, byte sum), as the namespace
-// `lanes`. The implementation is chosen at build time: SSE2 on x86-64, NEON on AArch64, plain
-// C++ elsewhere and whenever VINTARO_PORTABLE is defined. The plain one is always available as
+// `lanes`. The implementation is chosen at build time: SSE2 on x86-64, NEON on AArch64,
+// SIMD128 on WebAssembly built with -msimd128, plain C++ elsewhere and whenever VINTARO_PORTABLE
+// is defined. The plain one is always available as
 // `lanes_scalar`, so the tests can hold the vector one against it. Header-only.
 #pragma once
 
@@ -16,6 +17,11 @@ namespace lanes = lanes_sse2;
 #include "src/lanes/neon.h"
 namespace vtr::detail {
 namespace lanes = lanes_neon;
+}
+#elif !defined(VINTARO_PORTABLE) && defined(__wasm_simd128__)
+#include "src/lanes/wasm_simd128.h"
+namespace vtr::detail {
+namespace lanes = lanes_wasm_simd128;
 }
 #else
 namespace vtr::detail {

@@ -238,7 +238,9 @@ std::string dialsText(const vtr::Scramble& s) {
     return text;
 }
 
-// The input of the format tests: scrambles and rejected lines mixed, with the line numbers.
+// The input of the format tests: scrambles and rejected lines mixed, with the line numbers. Every
+// third scramble is written as move text, the moves that make it from all zeros: the solution
+// of its negative.
 struct Mixed {
     std::string text;
     std::vector<std::pair<std::size_t, vtr::Scramble>> solved;
@@ -252,12 +254,22 @@ Mixed mixedInput() {
     std::size_t number = 0;
     std::size_t next = 0;
     for (std::string line; std::getline(lines, line);) {
+        const vtr::Scramble& scramble = input.scrambles[next++];
+        if (next % 3 == 0) {
+            vtr::Scramble negative;
+            for (int i = 0; i < vtr::kDialCount; ++i) negative[i] = (12 - scramble[i]) % 12;
+            line = solver().solve(negative).text;
+        }
         m.text += line + '\n';
-        m.solved.emplace_back(++number, input.scrambles[next++]);
+        m.solved.emplace_back(++number, scramble);
         if (number % 4 == 0) {
             m.text += "1,2 \"x\"\n\n";
             m.rejected.emplace_back(++number, R"("1,2" is not an integer)");
             ++number;  // the empty line
+        }
+        if (number % 7 == 0) {
+            m.text += "UDDD u UDDD x\n";
+            m.rejected.emplace_back(++number, "not a move name at character 8");
         }
     }
     return m;

@@ -2,6 +2,7 @@
 #include "src/notation.h"
 
 #include <gtest/gtest.h>
+#include <vintaro/notation.h>
 
 #include <random>
 #include <set>
@@ -162,3 +163,63 @@ TEST(MoveText, Forms) {
 }
 
 }  // namespace
+
+// A scramble written as moves reads as the scramble those moves make from all zeros: the
+// negative of a scramble that the moves solve, whole or fed in pieces of any size.
+TEST(MoveText, ScrambleFromMovesIsTheScrambleTheMovesMake) {
+    const struct {
+        const char* text;
+        Scramble expected;
+    } known[] = {
+        {"", {}},
+        {"UDDD u'", {11, 11, 0, 11, 11}},
+        {"UDDD u UDDD u11", {}},
+        {"  UDUU d3\tUDUU d'\r\n", {0, 0, 2, 0, 0, 0, 0, 0, 0, 10, 10, 10}},
+        // The README's example: its solution, read as a scramble, is the example negated.
+        {"DUDD u UUDU d3 DUDU u4' UDUD u2' DUDU d2 UDUD d3 DDUU d4 UDDD d5' DUUD u4 DDUD d'",
+         {3, 11, 2, 2, 11, 1, 2, 10, 5, 9, 11, 6, 9, 10}},
+    };
+    for (const auto& row : known) {
+        EXPECT_EQ(row.expected, scrambleFromMoves(row.text)) << row.text;
+    }
+    std::mt19937 engine(15);
+    for (int n = 0; n < 300; ++n) {
+        std::vector<Move> moves;
+        std::string text;
+        for (int i = static_cast<int>(engine() % 12); i > 0; --i) {
+            const Move move{static_cast<int>(engine() % kSlotCount),
+                            1 + static_cast<int>(engine() % 11)};
+            moves.push_back(move);
+            text += std::string(1 + engine() % 3, " \t"[engine() % 2]) + moveText({&move, 1});
+        }
+        const Scramble expected = applyMoves(Scramble{}, moves);
+        EXPECT_EQ(expected, scrambleFromMoves(text)) << text;
+        std::vector<Move> kept;
+        MoveTextReader pieces(&kept);
+        for (std::size_t pos = 0; pos < text.size();) {
+            const std::size_t take = std::min<std::size_t>(engine() % 8, text.size() - pos);
+            pieces.feed(std::string_view(text).substr(pos, take));
+            pos += take;
+        }
+        ASSERT_TRUE(pieces.finish(nullptr)) << text;
+        EXPECT_EQ(expected, pieces.scramble()) << text;
+        EXPECT_EQ(moves, kept) << text;
+    }
+    for (const char* bad : {"UDDD x", "UDDD u0", "UDDD u3x", "UUUU d"}) {
+        EXPECT_THROW(scrambleFromMoves(bad), std::invalid_argument) << bad;
+    }
+}
+
+// Fed one byte at a time, a faulty text names the same fault at the same place as fed whole.
+TEST(MoveText, FaultsAreTheSameInPieces) {
+    for (const char* text : {"UDDD x", "UDDDu", "UDDD u0", "UDDD u12", "UDDD u3x", "UDDD u ''",
+                             "UDDD u''", "DDDD d UDDD u1234", "UDDD u 00012", "UDDD u 0005 U"}) {
+        std::string whole;
+        const bool wholeOk = parseMoveText(text, &whole).has_value();
+        MoveTextReader pieces;
+        for (const char c : std::string_view(text)) pieces.feed({&c, 1});
+        std::string error;
+        EXPECT_EQ(wholeOk, pieces.finish(&error)) << text;
+        EXPECT_EQ(whole, error) << text;
+    }
+}

@@ -197,4 +197,54 @@ TEST(StrictLine, AgreesWithThePromptAndReadsTheSameInPieces) {
     EXPECT_GT(accepted, 1000);
 }
 
+// In batch input a line whose first character past white space is U or D is move text: the
+// scramble those moves make from all zeros, its faults named with their place in the line.
+TEST(StrictLine, MoveTextLines) {
+    const LineCase accepted[] = {
+        {"UDDD u'", {11, 11, 0, 11, 11}},
+        {" \tDUDD u2 DUDD u10\r", {}},
+        {"DDDD d", {1, 0, 1, 0, 0, 0, 1, 0, 1, 11, 11, 11, 11, 11}},
+    };
+    for (const LineCase& c : accepted) {
+        const LineReading r = readStrictLine(c.line);
+        ASSERT_EQ(LineReading::Kind::kScramble, r.kind) << c.line << ": " << r.error;
+        EXPECT_EQ(c.expected, r.scramble) << c.line;
+        // The prompt takes integers only.
+        EXPECT_FALSE(parseScrambleLine(c.line)) << c.line;
+    }
+    const RejectedCase rejected[] = {
+        {"  UDDD x", "not a move name at character 3"},
+        {"UDDD u 1 2 3", "not a move name at character 8"},
+        {"D", "not a move name at character 1"},
+        {"\tUDDD u13", "amount out of 1..11 at character 10"},
+        {"1 2 3 4 5 6 7 8 9 10 11 12 13 UDDD u", R"("UDDD" is not an integer)"},
+        {"u 1 2 3 4 5 6 7 8 9 10 11 12 13", R"("u" is not an integer)"},
+    };
+    for (const RejectedCase& c : rejected) {
+        const LineReading r = readStrictLine(c.line);
+        EXPECT_EQ(LineReading::Kind::kRejected, r.kind) << c.line;
+        EXPECT_EQ(c.error, r.error) << c.line;
+    }
+    // In pieces of any size, as whole.
+    const std::string alphabet = "UDud  '0123456789x";
+    std::mt19937 engine(15);
+    for (int n = 0; n < 5000; ++n) {
+        std::string line = n % 2 ? "UDDD u" : " ";
+        for (int i = static_cast<int>(engine() % 30); i > 0; --i) {
+            line += alphabet[engine() % alphabet.size()];
+        }
+        const LineReading whole = readStrictLine(line);
+        ScrambleLineReader pieces(LineMode::kStrict);
+        for (std::size_t pos = 0; pos < line.size();) {
+            const std::size_t take = std::min<std::size_t>(engine() % 5, line.size() - pos);
+            pieces.feed(std::string_view(line).substr(pos, take));
+            pos += take;
+        }
+        const LineReading r = pieces.finish();
+        ASSERT_EQ(whole.kind, r.kind) << '"' << line << '"';
+        ASSERT_EQ(whole.error, r.error) << '"' << line << '"';
+        ASSERT_EQ(whole.scramble, r.scramble) << '"' << line << '"';
+    }
+}
+
 }  // namespace

@@ -156,6 +156,8 @@ pybind11-dev
 python3-pybind11
 python3-dev
 python3-numpy
+emscripten
+nodejs
 -- stderr
 
 -- calls
@@ -176,14 +178,19 @@ pybind11-dev
 python3-pybind11
 python3-dev
 python3-numpy
+emscripten
+nodejs
 libgtest-dev
 libbenchmark-dev
 python3-pytest
 python3-matplotlib
+googletest
+chromium
+chromium-driver
+python3-selenium
 clang
 libclang-rt-14-dev
 libsimde-dev
-googletest
 g++-aarch64-linux-gnu
 qemu-user
 g++-mingw-w64-x86-64-posix

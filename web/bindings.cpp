@@ -1,0 +1,164 @@
+// The page's view of the library, for JavaScript (embind): the move table, reading a scramble
+// typed as 14 integers or as moves, moves applied, the solver and the statistics program's
+// draws. Plain values cross as JavaScript arrays and objects; nothing here throws into
+// JavaScript: every input is checked first and faults come back as text.
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+#include <vintaro/vintaro.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "src/lanes/lanes.h"
+#include "src/scramble_line.h"
+#include "src/table.h"
+
+namespace {
+
+using emscripten::val;
+
+template <typename Range>
+val arrayOf(const Range& values) {
+    val array = val::array();
+    for (const auto& v : values) array.call<void>("push", v);
+    return array;
+}
+
+// 14 integers 0..11 from JavaScript, or nothing.
+bool scrambleOf(const val& value, vtr::Scramble& scramble) {
+    if (!value.isArray() || value["length"].as<int>() != vtr::kDialCount) return false;
+    for (int i = 0; i < vtr::kDialCount; ++i) {
+        const val dial = value[i];
+        if (!dial.isNumber()) return false;
+        const double x = dial.as<double>();
+        if (!(x >= 0 && x < vtr::kPositions) || x != static_cast<int>(x)) return false;
+        scramble[i] = static_cast<int>(x);
+    }
+    return true;
+}
+
+// [{name, effect: [14 of -1, 0, +1]}] in slot order.
+val moveSlots() {
+    val slots = val::array();
+    for (const vtr::MoveSlot& slot : vtr::moveSlots()) {
+        val entry = val::object();
+        entry.set("name", std::string(slot.name));
+        entry.set("effect", arrayOf(slot.effect));
+        slots.call<void>("push", entry);
+    }
+    return slots;
+}
+
+// A line as batch input reads it: 14 integers (each reduced into 0..11) or move text (the
+// scramble those moves make from all zeros). {scramble} or {error}.
+val readScramble(const std::string& text) {
+    val result = val::object();
+    const vtr::detail::LineReading reading = vtr::detail::readStrictLine(text);
+    switch (reading.kind) {
+        case vtr::detail::LineReading::Kind::kScramble:
+            result.set("scramble", arrayOf(reading.scramble));
+            break;
+        case vtr::detail::LineReading::Kind::kSkipped:
+            result.set("error", std::string("type 14 integers or a move sequence"));
+            break;
+        case vtr::detail::LineReading::Kind::kRejected:
+            result.set("error", reading.error);
+            break;
+    }
+    return result;
+}
+
+// The scramble after one move of `slot` by `amount`; null for anything out of range.
+val applyMove(const val& scramble, int slot, int amount) {
+    vtr::Scramble s;
+    if (!scrambleOf(scramble, s) || slot < 0 || slot >= vtr::kSlotCount || amount < 0 ||
+        amount >= vtr::kPositions) {
+        return val::null();
+    }
+    const vtr::Move move{slot, amount};
+    return arrayOf(vtr::applyMoves(s, {&move, 1}));
+}
+
+// The solver with its table generated here; `valid` says whether the table is exactly the
+// phase-2 table (its hash is the one the programs check files against).
+class PageSolver {
+  public:
+    PageSolver() : valid_(vtr::detail::isValidPhase2Table(solver_.table().data())) {}
+
+    bool valid() const { return valid_; }
+
+    // {length, phase1, text, moves: [{slot, amount, text}...]}, or null for a bad scramble or
+    // table.
+    val solve(const val& scramble) const {
+        vtr::Scramble s;
+        if (!valid_ || !scrambleOf(scramble, s)) return val::null();
+        const vtr::Solution solution = solver_.solve(s);
+        val result = val::object();
+        result.set("length", solution.length);
+        result.set("phase1", solution.phase1);
+        result.set("text", solution.text);
+        val moves = val::array();
+        for (const vtr::Move& m : solution.moves) {
+            val move = val::object();
+            move.set("slot", m.slot);
+            move.set("amount", m.amount);
+            move.set("text", vtr::formatMoves({&m, 1}));
+            moves.call<void>("push", move);
+        }
+        result.set("moves", moves);
+        return result;
+    }
+
+    // The optimal length, or -1 for a bad scramble or table.
+    int optimalLength(const val& scramble) const {
+        vtr::Scramble s;
+        if (!valid_ || !scrambleOf(scramble, s)) return -1;
+        return solver_.optimalLength(s);
+    }
+
+    // The optimal lengths of the next `count` draws of `draws`, counted into `counts` (15
+    // entries, one per length): the statistics program's loop, a piece at a time.
+    void countOptimalLengths(vtr::ScrambleDraws& draws, int count, val counts) const {
+        if (!valid_) return;
+        for (int i = 0; i < count; ++i) {
+            const int length = solver_.optimalLength(draws.next());
+            counts.set(length, counts[length].as<int>() + 1);
+        }
+    }
+
+  private:
+    vtr::Solver solver_;
+    bool valid_;
+};
+
+val nextDraw(vtr::ScrambleDraws& draws) {
+    return arrayOf(draws.next());
+}
+
+std::string lanesName() {
+    return vtr::detail::lanes::kName;
+}
+
+std::string version() {
+    return std::string(vtr::version());
+}
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(vintaro) {
+    emscripten::function("moveSlots", &moveSlots);
+    emscripten::function("readScramble", &readScramble);
+    emscripten::function("applyMove", &applyMove);
+    emscripten::function("lanesName", &lanesName);
+    emscripten::function("version", &version);
+    emscripten::class_<PageSolver>("Solver")
+        .constructor<>()
+        .function("valid", &PageSolver::valid)
+        .function("solve", &PageSolver::solve)
+        .function("optimalLength", &PageSolver::optimalLength)
+        .function("countOptimalLengths", &PageSolver::countOptimalLengths);
+    emscripten::class_<vtr::ScrambleDraws>("ScrambleDraws")
+        .constructor<std::uint32_t>()
+        .function("next", &nextDraw);
+}

@@ -1,0 +1,78 @@
+// The page's module under Node: the table it makes passes the programs' hash check, it solves
+// as the programs do, reads scrambles as batch input does, and the placement of the dials
+// derived from its move table fits that table.
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import path from 'node:path';
+import test from 'node:test';
+import { pathToFileURL } from 'node:url';
+
+const dir = process.env.VINTARO_WEB_DIR;
+// The module, an ES module made for the browser too, expects under Node the names a CommonJS
+// module has; its .wasm file is handed to it.
+globalThis.__dirname = dir;
+globalThis.require = createRequire(import.meta.url);
+const { default: createVintaro } = await import(pathToFileURL(path.join(dir, 'vintaro.mjs')).href);
+const { placeDials } = await import(pathToFileURL(path.join(dir, 'faces.js')).href);
+const vintaro = await createVintaro({ wasmBinary: readFileSync(path.join(dir, 'vintaro.wasm')) });
+
+test('the table is made and checked, and known scrambles solve as the programs print them', () => {
+  const solver = new vintaro.Solver();
+  assert.equal(solver.valid(), true);
+  const rows = [
+    [[0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0], 0, 0, ''],
+    [[11, 11, 0, 11, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0], 1, 1, 'UDDD u'],
+    [[9, 1, 10, 10, 1, 11, 10, 2, 7, 3, 1, 6, 3, 2], 10, 7,
+      "DUDD u UUDU d3 DUDU u4' UDUD u2' DUDU d2 UDUD d3 DDUU d4 UDDD d5' DUUD u4 DDUD d'"],
+  ];
+  for (const [scramble, length, phase1, text] of rows) {
+    const solution = solver.solve(scramble);
+    assert.deepEqual([solution.length, solution.phase1, solution.text], [length, phase1, text]);
+    assert.equal(solution.moves.map((m) => m.text).join(' '), text);
+    assert.equal(solver.optimalLength(scramble), length);
+  }
+  assert.equal(solver.solve([1, 2, 3]), null);
+  assert.equal(solver.solve([12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]), null);
+  solver.delete();
+});
+
+test('scrambles read as batch input reads them, moves as the scramble they make', () => {
+  const rows = [
+    ['1 2 3 4 5 6 7 8 9 10 11 12 13 14', { scramble: [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 1, 2] }],
+    ["UDDD u'", { scramble: [11, 11, 0, 11, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0] }],
+    ['1 2 3', { error: '14 integers expected, 3 found' }],
+    ['UDDD x', { error: 'not a move name at character 1' }],
+    ['', { error: 'type 14 integers or a move sequence' }],
+  ];
+  for (const [text, expected] of rows) assert.deepEqual(vintaro.readScramble(text), expected, text);
+  assert.deepEqual(vintaro.applyMove([11, 11, 0, 11, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0], 0, 1), Array(14).fill(0));
+  assert.equal(vintaro.applyMove([0], 0, 1), null);
+});
+
+test('the draws of a seed are the statistics program\'s', () => {
+  const draws = new vintaro.ScrambleDraws(5489);
+  assert.deepEqual(draws.next(), [9, 1, 10, 10, 1, 11, 10, 2, 7, 3, 1, 6, 3, 2]);
+  draws.delete();
+});
+
+test('the dials are placed as the move table turns them', () => {
+  const slots = vintaro.moveSlots();
+  assert.equal(slots.length, 30);
+  const { front, back, mirror } = placeDials(slots);
+  assert.deepEqual(front, [[0, 1, 2], [3, 4, 5], [6, 7, 8]]);
+  assert.deepEqual(back, [[2, 9, 0], [10, 11, 12], [8, 13, 6]]);
+  assert.deepEqual([0, 2, 6, 8].map((d) => mirror[d]), [-1, -1, -1, -1]);
+  // Tables that do not fit two faces are refused, each with its fault.
+  const broken = [
+    [0, (e) => { e[4] = 0; e[5] = 1; }, /u moves are not the four 2x2 blocks/],
+    [5, (e) => { e[12] = 0; e[13] = -1; }, /d12 is turned by 1 single-block d moves/],
+    [13, (e) => { e[9] = 1; }, /turns the dials of its face different ways/],
+    [16, (e) => { e[4] = 0; }, /turns dials outside whole blocks/],
+  ];
+  for (const [slot, change, message] of broken) {
+    const table = slots.map((s) => ({ name: s.name, effect: [...s.effect] }));
+    change(table[slot].effect);
+    assert.throws(() => placeDials(table), message, `slot ${slot}`);
+  }
+});

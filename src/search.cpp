@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "src/kernels.h"
+#include "src/near_zero.h"
 
 // How the search avoids visiting 12^8 candidates while returning exactly what the candidate-
 // by-candidate walk returns.
@@ -74,14 +75,7 @@ inline int dOfShares(int total, int s0, int s1, int s2, int s3) {
            mod12(total + 12 - s1);
 }
 
-// A tuple near zero: (q0, q1, q2, q3) and one more coordinate, and its distance.
-struct NearTuple {
-    std::array<std::uint8_t, 4> q;
-    std::uint8_t last;
-    std::uint8_t distance;
-};
-
-// What depends only on the amounts and the moves, never on a scramble: built once per process.
+// What depends only on the amounts, never on a scramble: built once per process.
 struct AmountTables {
     // Per u: (a0+a1+a2, a0+a1+a3, a0+a2+a3, a1+a2+a3) and a0+a1+a2+a3, mod 12.
     std::array<std::array<std::uint8_t, 4>, kCostSize> uSum{};
@@ -89,15 +83,6 @@ struct AmountTables {
     // Per d: (a4+a5+a7, a4+a5+a6, a5+a6+a7, a4+a6+a7) and a4+a5+a6+a7, mod 12.
     std::array<std::array<std::uint8_t, 4>, kCostSize> dSum{};
     std::array<std::uint8_t, kCostSize> dTotal{};
-    // Two bits at pack5(q4, q0, q1, q2, q3): the smallest phase-2 entry over the twelve q5,
-    // where it is at most 2; otherwise 3. Packed so that the whole table stays in cache.
-    std::vector<std::uint8_t> nearFloor = std::vector<std::uint8_t>(248'832 / 4, 0xFF);
-    // The tuples one move away from zero, by their q4, with q5 as `last`.
-    std::array<std::vector<NearTuple>, kPositions> oneMove;
-    // The tuples within one move of zero, by their q5, with q4 as `last`.
-    std::array<std::vector<NearTuple>, kPositions> nearByQ5;
-
-    int floorAt(int index) const { return nearFloor[index >> 2] >> (2 * (index & 3)) & 3; }
 };
 
 AmountTables buildAmountTables() {
@@ -115,24 +100,6 @@ AmountTables buildAmountTables() {
                          static_cast<std::uint8_t>((i + k + l) % 12)};
         t.dTotal[index] = t.uTotal[index];
     }
-    forEachTupleWithinTwoMoves([&t](const Coords& q, int moves) {
-        const int index = pack5(q[4], q[0], q[1], q[2], q[3]);
-        if (moves < t.floorAt(index)) {
-            std::uint8_t& bits = t.nearFloor[index >> 2];
-            bits = static_cast<std::uint8_t>((bits & ~(3 << 2 * (index & 3))) |
-                                             moves << 2 * (index & 3));
-        }
-        const std::array<std::uint8_t, 4> head = {
-            static_cast<std::uint8_t>(q[0]), static_cast<std::uint8_t>(q[1]),
-            static_cast<std::uint8_t>(q[2]), static_cast<std::uint8_t>(q[3])};
-        const auto distance = static_cast<std::uint8_t>(moves);
-        if (moves == 1) {
-            t.oneMove[q[4]].push_back({head, static_cast<std::uint8_t>(q[5]), distance});
-        }
-        if (moves <= 1) {
-            t.nearByQ5[q[5]].push_back({head, static_cast<std::uint8_t>(q[4]), distance});
-        }
-    });
     return t;
 }
 
@@ -159,6 +126,7 @@ struct Context {
 
     const Kernels& kernels;
     const AmountTables& at = amountTables();
+    const NearZero& near = nearZero();
     Coords c{};
     int basePhase1 = 0;
     int baseLength = 0;
@@ -222,7 +190,7 @@ void lowerBoundsNearZero(Context& ctx, int d) {
     const int cost = ctx.dCost[d];
     const int q5 = mod12(ctx.c[5] + 12 - ctx.at.dTotal[d]);
     if (cost == ctx.dMin) {
-        for (const NearTuple& t : ctx.at.nearByQ5[q5]) {
+        for (const NearTuple& t : ctx.near.withinOneByQ5[q5]) {
             lowerBound(ctx, d, t.q, t.last, cost + t.distance);
         }
     } else if (q5 == 0) {
@@ -285,6 +253,7 @@ struct Plan {
 Event findEvent(Context& ctx, const std::uint8_t* table, int u0, int d0, int best, int limit) {
     const Kernels& k = ctx.kernels;
     const AmountTables& at = ctx.at;
+    const NearZero& near = ctx.near;
     const Coords& c = ctx.c;
     // A u needs some d with cost below best - uCost; no d costs less than dMin.
     const int uCostCap = best - 1 - ctx.dMin;
@@ -305,7 +274,7 @@ Event findEvent(Context& ctx, const std::uint8_t* table, int u0, int d0, int bes
             const int roomForOne = ctx.dAtMost(plan.listCap) - ctx.dAtMost(plan.listCap - 1);
             for (int q4IsZero = 0; q4IsZero < 2; ++q4IsZero) {
                 plan.byOneMove[q4IsZero] =
-                    roomForOne > static_cast<int>(at.oneMove[q4IsZero ? 0 : 1].size());
+                    roomForOne > static_cast<int>(near.oneMove[q4IsZero ? 0 : 1].size());
             }
         }
         return plan;
@@ -340,7 +309,7 @@ Event findEvent(Context& ctx, const std::uint8_t* table, int u0, int d0, int bes
         // for exactly 1 need one of the tuples one move from zero with u's q4.
         int listCap = plan.listCap;
         if (plan.byOneMove[q4 == 0]) {
-            for (const NearTuple& t : at.oneMove[q4]) consider(reaching(t.q, t.last), listCap);
+            for (const NearTuple& t : near.oneMove[q4]) consider(reaching(t.q, t.last), listCap);
             --listCap;
         }
         const int floorBase = pack5(q4, 0, 0, 0, 0);
@@ -353,7 +322,7 @@ Event findEvent(Context& ctx, const std::uint8_t* table, int u0, int d0, int bes
             const int q1 = mod12(cu1 + sum[1]);
             const int q2 = mod12(cu2 + sum[2]);
             const int q3 = mod12(cu3 + sum[3]);
-            if (at.floorAt(floorBase + ((q0 * 12 + q1) * 12 + q2) * 12 + q3) > room) {
+            if (near.floorAt(floorBase + ((q0 * 12 + q1) * 12 + q2) * 12 + q3) > room) {
                 return false;
             }
             return table[q0 * kPlace[0] + q1 * kPlace[1] + q2 * kPlace[2] + q3 * kPlace[3] +
@@ -404,7 +373,10 @@ std::uint32_t examinedWithin(const Context& ctx, int u, int from, int to, int be
 
 }  // namespace
 
-FullSearch searchAll(const int* scramble, const std::uint8_t* table, VectorLevel level) {
+namespace {
+
+// The improvements in the order found; the examined count too where `count` says so.
+FullSearch search(const int* scramble, const std::uint8_t* table, VectorLevel level, bool count) {
     Context ctx(kernelsFor(level));
     buildContext(scramble, table, ctx);
     FullSearch result;
@@ -426,6 +398,7 @@ FullSearch searchAll(const int* scramble, const std::uint8_t* table, VectorLevel
         d = e.d + 1;
     }
     result.bestLength = best;
+    if (!count) return result;
 
     // The examined count: each stretch between improvements is walked with the best length of
     // its start; the improving candidate itself is examined under the old length.
@@ -445,6 +418,16 @@ FullSearch searchAll(const int* scramble, const std::uint8_t* table, VectorLevel
     }
     result.examined += examinedInGroups(ctx, u, kCostSize, best);
     return result;
+}
+
+}  // namespace
+
+FullSearch searchAll(const int* scramble, const std::uint8_t* table, VectorLevel level) {
+    return search(scramble, table, level, true);
+}
+
+FullSearch searchBest(const int* scramble, const std::uint8_t* table, VectorLevel level) {
+    return search(scramble, table, level, false);
 }
 
 int searchWithStop(const int* scramble, const std::uint8_t* table, int stopAt, VectorLevel level) {
@@ -470,6 +453,10 @@ FullSearch searchAll(const int* scramble, const std::uint8_t* table) {
 
 int searchWithStop(const int* scramble, const std::uint8_t* table, int stopAt) {
     return searchWithStop(scramble, table, stopAt, chosenLevel());
+}
+
+FullSearch searchBest(const int* scramble, const std::uint8_t* table) {
+    return searchBest(scramble, table, chosenLevel());
 }
 
 }  // namespace vtr::detail

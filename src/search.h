@@ -37,6 +37,9 @@ struct FullSearch {
 // Runs the whole search of `scramble` (dials 0..11).
 FullSearch searchAll(const int* scramble, const std::uint8_t* table);
 
+// The same search without the examined count (left 0): what a solution needs, a little faster.
+FullSearch searchBest(const int* scramble, const std::uint8_t* table);
+
 // The statistics search: stops at the first examined candidate whose total is at most `stopAt`
 // and returns that total; otherwise returns the optimal length. A `stopAt` of 0 or less always
 // yields the optimal length.
@@ -44,6 +47,7 @@ int searchWithStop(const int* scramble, const std::uint8_t* table, int stopAt);
 
 // The same with the kernels of a given built level instead of the process's (chosenLevel()).
 FullSearch searchAll(const int* scramble, const std::uint8_t* table, VectorLevel level);
+FullSearch searchBest(const int* scramble, const std::uint8_t* table, VectorLevel level);
 int searchWithStop(const int* scramble, const std::uint8_t* table, int stopAt, VectorLevel level);
 
 }  // namespace vtr::detail

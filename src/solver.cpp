@@ -15,7 +15,8 @@ namespace detail {
 
 Solution solutionOf(const Scramble& scramble, int length, const Amounts& amounts,
                     const std::uint8_t* table) {
-    std::vector<Move> moves = movesOf(solutionAmounts(scramble.data(), amounts.data(), table));
+    std::vector<Move> moves =
+        movesOf(phase2TableSolutionAmounts(scramble.data(), amounts.data(), table, length));
     int phase1 = 0;
     for (const Move& m : moves) phase1 += m.slot < kPhase1SlotCount;
     std::string text = moveText(moves);
@@ -74,7 +75,10 @@ std::span<const std::uint8_t> Solver::table() const {
 }
 
 Solution Solver::solve(const Scramble& scramble) const {
-    return report(scramble).solution;
+    detail::requireDials(scramble);
+    const std::uint8_t* table = table_->bytes.data();
+    const detail::FullSearch search = detail::searchBest(scramble.data(), table);
+    return detail::solutionOf(scramble, search.bestLength, search.best, table);
 }
 
 SearchReport Solver::report(const Scramble& scramble) const {

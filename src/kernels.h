@@ -30,6 +30,21 @@ struct alignas(64) ByteTable {
 inline constexpr int kBlockCount = 248'832;
 inline constexpr int kBlockWidth = 16;
 
+// Move rows that the generator applies together, slice by slice: each row's cycles stay within
+// the twelfth of the blocks where `kept` holds one value, so that the slice stays in cache while
+// every row of the group goes over it.
+struct RowGroup {
+    enum class Kept {
+        kNothing,     // one slice, all the blocks
+        kFirst,       // the first outer coordinate (the rows do not turn it)
+        kSecond,      // the second outer coordinate
+        kDifference,  // the first minus the second (the rows turn both alike)
+    };
+    Kept kept = Kept::kNothing;
+    int count = 0;
+    std::array<std::array<int, 5>, kPhase2MoveCount> steps{};
+};
+
 struct Kernels {
     VectorLevel level;
     // Fills a group's cost table (see the search) from the group's four slot offsets, each
@@ -54,9 +69,9 @@ struct Kernels {
     // The first index at or after `from` where a is at most capA and b at most capB, or
     // kCostSize.
     int (*firstAtMostBoth)(const ByteTable& a, int capA, const ByteTable& b, int capB, int from);
-    // The generator's relaxation by one move row, whose step turns the five outer coordinates
-    // (the last by 1 or 11), and its exchange of the inner coordinate with the last outer one.
-    void (*relaxRow)(std::uint8_t* blocks, const std::array<int, 5>& step);
+    // The generator's relaxation by move rows whose steps turn the five outer coordinates (the
+    // last by 1 or 11), and its exchange of the inner coordinate with the last outer one.
+    void (*relaxRows)(std::uint8_t* blocks, const RowGroup& rows);
     void (*swapInner)(std::uint8_t* blocks);
 };
 

@@ -22,6 +22,7 @@ namespace lanes16 = lanes_sse2;
 
 #define VINTARO_LEVEL_NAMESPACE level_avx2
 #define VINTARO_LEVEL VectorLevel::kAvx2
+#define VINTARO_LEVEL_WIDE_RUNS 1
 #include "src/kernels_body.h"
 
 #if defined(__clang__)

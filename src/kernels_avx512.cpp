@@ -24,6 +24,7 @@ namespace lanes16 = lanes_sse2;
 #define VINTARO_LEVEL_NAMESPACE level_avx512
 #define VINTARO_LEVEL VectorLevel::kAvx512
 #define VINTARO_LEVEL_MASKS 1
+#define VINTARO_LEVEL_WIDE_RUNS 1
 #include "src/kernels_body.h"
 
 #if defined(__clang__)

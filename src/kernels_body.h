@@ -238,44 +238,162 @@ int firstAtMostBoth(const ByteTable& a, int capA, const ByteTable& b, int capB, 
 // smallest old distance on its 12-tuple cycle under the row. The cycle's minimum is taken
 // block-wise, 12 inner tuples at once.
 //
-// Every row turns the last outer coordinate by one unit (the pivot), so each cycle passes once
-// through pivot 0 and is walked from there. The 12 block indices of a cycle are sums of one
-// precomputed 12-entry row per outer coordinate, which keeps divisions out of the loop.
-void relaxRow(std::uint8_t* blocks, const std::array<int, 5>& step) {
-    static constexpr std::array<int, 5> kOuterPlace = {20'736, 1'728, 144, 12, 1};
-    // along[j][o][k]: the byte offset share of outer coordinate j, at o on the cycle's start,
+// Every row turns the last outer coordinate, the pivot, by one unit (S4 = 1 or 11), so the 12
+// cycles through the 12 pivots of one (o0..o3) move in step: k steps on they lie in the 12
+// pivots of (o0..o3) + k * step, each run of 12 blocks contiguous, cycle p at pivot p + k * S4.
+// relaxRuns takes such 12 cycles at once, from the byte offsets of their 12 runs; with S4 known
+// at compile time every block's place in its run is a constant.
+#if !defined(VINTARO_LEVEL_WIDE_RUNS)
+template <int S4>
+void relaxRuns(std::uint8_t* blocks, const std::array<int, 12>& run) {
+    Vec16 low[kPositions];
+#pragma GCC unroll 12
+    for (int p = 0; p < kPositions; ++p) {
+        low[p] = lanes16::loadAligned(blocks + run[0] + kBlockWidth * p);
+    }
+#pragma GCC unroll 11
+    for (int k = 1; k < kPositions; ++k) {
+        const std::uint8_t* at = blocks + run[k];
+#pragma GCC unroll 12
+        for (int p = 0; p < kPositions; ++p) {
+            low[p] =
+                lanes16::min(low[p], lanes16::loadAligned(at + kBlockWidth * ((p + k * S4) % 12)));
+        }
+    }
+    const Vec16 one = lanes16::splat(1);
+#pragma GCC unroll 12
+    for (int p = 0; p < kPositions; ++p) low[p] = lanes16::add(low[p], one);
+#pragma GCC unroll 12
+    for (int k = 0; k < kPositions; ++k) {
+        std::uint8_t* at = blocks + run[k];
+#pragma GCC unroll 12
+        for (int p = 0; p < kPositions; ++p) {
+            std::uint8_t* block = at + kBlockWidth * ((p + k * S4) % 12);
+            lanes16::storeAligned(block, lanes16::min(lanes16::loadAligned(block), low[p]));
+        }
+    }
+}
+#endif
+
+#if defined(VINTARO_LEVEL_WIDE_RUNS)
+// The same, whole runs at a time in vectors of kWidth bytes: a cycle's block k steps on sits at
+// a rotation of its run, which the level's lanes shift into place (blocksFrom).
+constexpr int kRunVectors = kPositions * kBlockWidth / kWidth;
+constexpr int kBlocksPerVector = kWidth / kBlockWidth;
+static_assert(kPositions % kBlocksPerVector == 0);
+
+// Vector i of the run `in` rotated by R blocks: blocks i * B + R to i * B + R + B - 1, mod 12.
+template <int R, int I>
+inline Vec rotatedVector(const Vec (&in)[kRunVectors]) {
+    constexpr int first = I * kBlocksPerVector + R;
+    constexpr int q = first / kBlocksPerVector % kRunVectors;
+    constexpr int offset = first % kBlocksPerVector;
+    if constexpr (offset == 0) {
+        return in[q];
+    } else {
+        return lanes::template blocksFrom<offset>(in[q], in[(q + 1) % kRunVectors]);
+    }
+}
+
+template <int R, int... I>
+inline void lowerToRotated(const Vec (&in)[kRunVectors], Vec (&low)[kRunVectors],
+                           std::integer_sequence<int, I...>) {
+    ((low[I] = lanes::min(low[I], rotatedVector<R, I>(in))), ...);
+}
+
+template <int R, int... I>
+inline void storeLowered(std::uint8_t* at, const Vec (&in)[kRunVectors],
+                         const Vec (&low)[kRunVectors], std::integer_sequence<int, I...>) {
+    (lanes::store(at + I * kWidth, lanes::min(in[I], rotatedVector<(12 - R) % 12, I>(low))), ...);
+}
+
+template <int S4, int K>
+inline void lowerByRun(const std::uint8_t* blocks, const std::array<int, 12>& run,
+                       Vec (&low)[kRunVectors]) {
+    Vec in[kRunVectors];
+    for (int v = 0; v < kRunVectors; ++v) in[v] = lanes::load(blocks + run[K] + v * kWidth);
+    lowerToRotated<K * S4 % 12>(in, low, std::make_integer_sequence<int, kRunVectors>{});
+}
+
+template <int S4, int K>
+inline void storeRun(std::uint8_t* blocks, const std::array<int, 12>& run,
+                     const Vec (&low)[kRunVectors]) {
+    std::uint8_t* at = blocks + run[K];
+    Vec in[kRunVectors];
+    for (int v = 0; v < kRunVectors; ++v) in[v] = lanes::load(at + v * kWidth);
+    storeLowered<K * S4 % 12>(at, in, low, std::make_integer_sequence<int, kRunVectors>{});
+}
+
+template <int S4, int... K>
+inline void relaxWideRuns(std::uint8_t* blocks, const std::array<int, 12>& run,
+                          std::integer_sequence<int, K...>) {
+    Vec low[kRunVectors];
+    for (int v = 0; v < kRunVectors; ++v) low[v] = lanes::splat(0xFF);
+    (lowerByRun<S4, K>(blocks, run, low), ...);
+    const Vec one = lanes::splat(1);
+    for (Vec& v : low) v = lanes::add(v, one);
+    (storeRun<S4, K>(blocks, run, low), ...);
+}
+#endif
+
+// The cycles of one slice, those whose first two outer coordinates o0, o1 satisfy `kept` with
+// `value`, 12 at a time. Each group of 12 is named by the (o0..o3) where it starts, one per
+// orbit of the step: the one whose coordinate `named`, which the step turns by one unit, is 0.
+void relaxSlice(std::uint8_t* blocks, const std::array<int, 5>& step, RowGroup::Kept kept,
+                int value) {
+    static constexpr std::array<int, 4> kOuterPlace = {20'736, 1'728, 144, 12};
+    // along[j][o][k]: the byte offset share of outer coordinate j, at o where the cycles start,
     // k steps on.
-    std::array<std::array<std::array<int, 12>, 12>, 5> along{};
-    for (int j = 0; j < 5; ++j) {
+    std::array<std::array<std::array<int, 12>, 12>, 4> along{};
+    for (int j = 0; j < 4; ++j) {
         for (int o = 0; o < 12; ++o) {
             for (int k = 0; k < 12; ++k) {
                 along[j][o][k] = (o + k * step[j]) % kPositions * kOuterPlace[j] * kBlockWidth;
             }
         }
     }
-    std::array<int, 12> at0{}, at1{}, at2{};
-    std::array<std::uint8_t*, 12> cycle{};
-    const Vec16 one = lanes16::splat(1);
+    int named = 3;
+    while (step[named] != 1 && step[named] != 11) --named;
+    std::array<int, 12> at0{}, at1{}, at2{}, run{};
     for (int o0 = 0; o0 < 12; ++o0) {
-        for (int k = 0; k < 12; ++k) at0[k] = along[0][o0][k] + along[4][0][k];
+        if (kept == RowGroup::Kept::kFirst && o0 != value) continue;
+        if (named == 0 && o0 != 0) continue;
+        for (int k = 0; k < 12; ++k) at0[k] = along[0][o0][k];
         for (int o1 = 0; o1 < 12; ++o1) {
+            if (kept == RowGroup::Kept::kSecond && o1 != value) continue;
+            if (kept == RowGroup::Kept::kDifference && (o0 + 12 - o1) % 12 != value) continue;
+            if (named == 1 && o1 != 0) continue;
             for (int k = 0; k < 12; ++k) at1[k] = at0[k] + along[1][o1][k];
             for (int o2 = 0; o2 < 12; ++o2) {
+                if (named == 2 && o2 != 0) continue;
                 for (int k = 0; k < 12; ++k) at2[k] = at1[k] + along[2][o2][k];
                 for (int o3 = 0; o3 < 12; ++o3) {
-                    for (int k = 0; k < 12; ++k) cycle[k] = blocks + at2[k] + along[3][o3][k];
-                    Vec16 low = lanes16::loadAligned(cycle[0]);
-                    for (int k = 1; k < kPositions; ++k) {
-                        low = lanes16::min(low, lanes16::loadAligned(cycle[k]));
+                    if (named == 3 && o3 != 0) continue;
+                    for (int k = 0; k < 12; ++k) run[k] = at2[k] + along[3][o3][k];
+#if defined(VINTARO_LEVEL_WIDE_RUNS)
+                    if (step[4] == 1) {
+                        relaxWideRuns<1>(blocks, run, std::make_integer_sequence<int, 12>{});
+                    } else {
+                        relaxWideRuns<11>(blocks, run, std::make_integer_sequence<int, 12>{});
                     }
-                    low = lanes16::add(low, one);
-                    for (int k = 0; k < kPositions; ++k) {
-                        lanes16::storeAligned(cycle[k],
-                                              lanes16::min(lanes16::loadAligned(cycle[k]), low));
+#else
+                    if (step[4] == 1) {
+                        relaxRuns<1>(blocks, run);
+                    } else {
+                        relaxRuns<11>(blocks, run);
                     }
+#endif
                 }
             }
         }
+    }
+}
+
+// The rows of a group, slice by slice.
+void relaxRows(std::uint8_t* blocks, const RowGroup& rows) {
+    const int slices = rows.kept == RowGroup::Kept::kNothing ? 1 : kPositions;
+    for (int value = 0; value < slices; ++value) {
+        for (int r = 0; r < rows.count; ++r) relaxSlice(blocks, rows.steps[r], rows.kept, value);
     }
 }
 
@@ -311,6 +429,6 @@ void swapInner(std::uint8_t* blocks) {
 extern const Kernels kKernels;
 const Kernels kKernels = {VINTARO_LEVEL,   fillCosts, addToAll,       countCosts,
                           countAtMost,     smallest,  collectBetween, firstAtMost,
-                          firstAtMostBoth, relaxRow,  swapInner};
+                          firstAtMostBoth, relaxRows, swapInner};
 
 }  // namespace vtr::detail::VINTARO_LEVEL_NAMESPACE

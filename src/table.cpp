@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 #include <vector>
 
 #include "src/kernels.h"
@@ -19,10 +20,28 @@ constexpr std::uint8_t kUnreached = 0x40;
 // coordinates pick the block, the sixth ("inner") one picks one of the first 12 bytes; the other
 // 4 are padding so that a block is one vector register. The kernels relax the blocks by one move
 // row at a time and exchange the inner coordinate with the last outer one.
-struct alignas(kBlockWidth) Block {
-    std::array<std::uint8_t, kBlockWidth> lane;
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+// Memory on 2 MiB boundaries, offered to the kernel for huge pages: a fresh buffer then faults
+// in a page per 2 MiB instead of one per 4 KiB, which on small virtual machines is much of a
+// start's time.
+class HugePageBuffer {
+  public:
+    explicit HugePageBuffer(std::size_t size)
+        : size_((size + kHugePage - 1) / kHugePage * kHugePage),
+          bytes_(static_cast<std::uint8_t*>(::operator new (size_, std::align_val_t{kHugePage}))) {
+        // Only advice: where huge pages are not to be had, the buffer works as it is.
+        platform::adviseHugePages(bytes_, size_);
+    }
+    ~HugePageBuffer() { ::operator delete (bytes_, std::align_val_t{kHugePage}); }
+    HugePageBuffer(const HugePageBuffer&) = delete;
+    HugePageBuffer& operator=(const HugePageBuffer&) = delete;
+    std::uint8_t* data() { return bytes_; }
+
+  private:
+    std::size_t size_;
+    std::uint8_t* bytes_;
 };
-using Blocks = std::vector<Block>;
 
 }  // namespace
 
@@ -30,31 +49,57 @@ void generatePhase2Table(const std::uint8_t* moves, std::uint8_t* table) {
     generatePhase2Table(moves, table, chosenLevel());
 }
 
+namespace {
+
+// The rows of one phase as groups whose slices stay in cache (see RowGroup): a row that turns the
+// first two outer coordinates alike keeps their difference, one that leaves either alone keeps
+// it; a row that does none of these makes a group of its own. `steps` are the rows' outer steps.
+std::vector<RowGroup> groupRows(const std::vector<std::array<int, 5>>& steps) {
+    using Kept = RowGroup::Kept;
+    std::vector<RowGroup> groups;
+    for (const Kept kept : {Kept::kDifference, Kept::kSecond, Kept::kFirst, Kept::kNothing}) {
+        groups.push_back({kept, 0, {}});
+    }
+    for (const auto& step : steps) {
+        RowGroup& group = step[0] == step[1] ? groups[0]
+                          : step[1] == 0     ? groups[1]
+                          : step[0] == 0     ? groups[2]
+                                             : groups[3];
+        group.steps[group.count++] = step;
+    }
+    return groups;
+}
+
+}  // namespace
+
 void generatePhase2Table(const std::uint8_t* moves, std::uint8_t* table, VectorLevel level) {
     const Kernels& kernels = kernelsFor(level);
     // Rows that leave c4 alone are relaxed with c4 as the inner coordinate, the others (which
     // leave c5 alone) with c5 inner. Rows commute, so their order does not matter.
-    Block unreached;
-    unreached.lane.fill(kUnreached);
-    Blocks blocks(kBlockCount, unreached);
-    blocks[0].lane[0] = 0;
+    HugePageBuffer buffer(std::size_t{kBlockCount} * kBlockWidth);
+    std::uint8_t* blocks = buffer.data();
+    std::fill_n(blocks, std::size_t{kBlockCount} * kBlockWidth, kUnreached);
+    blocks[0] = 0;
+    std::vector<std::array<int, 5>> c4Inner, c5Inner;
     for (int m = 0; m < kPhase2MoveCount; ++m) {
         const std::uint8_t* v = moves + m * kCoordCount;
-        if (v[4] == 0) kernels.relaxRow(blocks[0].lane.data(), {v[0], v[1], v[2], v[3], v[5]});
+        assert((v[4] == 0) != (v[5] == 0));
+        assert(v[4] + v[5] == 1 || v[4] + v[5] == 11);
+        if (v[4] == 0) {
+            c4Inner.push_back({v[0], v[1], v[2], v[3], v[5]});
+        } else {
+            c5Inner.push_back({v[0], v[1], v[2], v[3], v[4]});
+        }
     }
-    kernels.swapInner(blocks[0].lane.data());
-    for (int m = 0; m < kPhase2MoveCount; ++m) {
-        const std::uint8_t* v = moves + m * kCoordCount;
-        assert(v[4] == 0 || v[5] == 0);
-        if (v[4] != 0) kernels.relaxRow(blocks[0].lane.data(), {v[0], v[1], v[2], v[3], v[4]});
-    }
+    for (const RowGroup& group : groupRows(c4Inner)) kernels.relaxRows(blocks, group);
+    kernels.swapInner(blocks);
+    for (const RowGroup& group : groupRows(c5Inner)) kernels.relaxRows(blocks, group);
     for (int block = 0; block < kBlockCount; ++block) {
-        std::copy_n(blocks[block].lane.begin(), kPositions, table + block * kPositions);
+        std::memcpy(table + block * kPositions, blocks + block * kBlockWidth, kPositions);
     }
 }
 
 namespace {
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
 constexpr std::size_t kBufferSize = (kTableSize + kHugePage - 1) / kHugePage * kHugePage;
 }  // namespace
 

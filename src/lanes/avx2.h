@@ -35,6 +35,12 @@ inline Bytes32 equal(Bytes32 x, Bytes32 y) {
 inline std::uint32_t topBits(Bytes32 x) {
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(x));
 }
+// The 32 bytes that start `Blocks` 16-byte blocks into the 64 of lo then hi (Blocks 1).
+template <int Blocks>
+inline Bytes32 blocksFrom(Bytes32 lo, Bytes32 hi) {
+    static_assert(Blocks == 1);
+    return _mm256_permute2x128_si256(lo, hi, 0x21);
+}
 inline std::uint32_t sum(Bytes32 x) {
     const __m256i sums = _mm256_sad_epu8(x, _mm256_setzero_si256());
     const __m128i half =

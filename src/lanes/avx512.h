@@ -44,6 +44,14 @@ inline std::uint64_t atMostBits(Bytes64 x, Bytes64 cap) {
 inline std::uint64_t equalBits(Bytes64 x, Bytes64 y) {
     return _mm512_cmpeq_epi8_mask(x, y);
 }
+// The 64 bytes that start `Blocks` 16-byte blocks into the 128 of lo then hi (Blocks 1 to 3).
+template <int Blocks>
+inline Bytes64 blocksFrom(Bytes64 lo, Bytes64 hi) {
+    static_assert(Blocks >= 1 && Blocks <= 3);
+    // The masked form with every lane taken: GCC 12 warns falsely about the plain one's
+    // "undefined" pass-through vector.
+    return _mm512_mask_alignr_epi64(lo, 0xFF, hi, lo, 2 * Blocks);
+}
 // The sum of the 64 bytes: eight sums of eight, added one by one (GCC 12 warns falsely about the
 // "undefined" vectors inside its 512-bit folding intrinsics).
 inline std::uint32_t sum(Bytes64 x) {

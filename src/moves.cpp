@@ -89,6 +89,20 @@ const Shares& shares() {
     return s;
 }
 
+// The amount of row m that brings the row's pivot coordinate (c4 or c5, which it turns by one
+// unit) of `current` to 0, or 0 where it is 0 already.
+int amountToZeroPivot(const Coords& current, const std::uint8_t* row) {
+    return row[4] != 0 ? (kPositions - current[4]) % kPositions : current[5];
+}
+
+// Whether `current` plus k units of `row` is all zeros.
+bool reachesZero(const Coords& current, const std::uint8_t* row, int k) {
+    for (int j = 0; j < kCoordCount; ++j) {
+        if ((current[j] + k * row[j]) % kPositions != 0) return false;
+    }
+    return true;
+}
+
 void descendPhase2(Coords current, int distance, const std::uint8_t* table,
                    std::array<int, kSlotCount>& slot) {
     const NearZero& near = nearZero();
@@ -98,6 +112,27 @@ void descendPhase2(Coords current, int distance, const std::uint8_t* table,
         const int wanted = distance - 1;
         for (int m = 0; m < kPhase2MoveCount && !stepped; ++m) {
             const std::uint8_t* row = kPhase2Moves.data() + m * kCoordCount;
+            // Every row turns one of c4, c5 by a unit and leaves the other, and so does a single
+            // move. So the last step must zero the row's pivot, and so must the step before it
+            // wherever the other pivot coordinate is not 0: one amount to try, not eleven.
+            const int other = row[4] != 0 ? current[5] : current[4];
+            if (wanted == 0 || (wanted == 1 && other != 0)) {
+                const int k = amountToZeroPivot(current, row);
+                if (k == 0) continue;
+                Coords next;
+                for (int j = 0; j < kCoordCount; ++j) {
+                    next[j] = (current[j] + k * row[j]) % kPositions;
+                }
+                const bool down =
+                    wanted == 0 ? reachesZero(current, row, k)
+                                : near.floorOf(next) <= 1 && table[phase2Index(next)] == wanted;
+                if (down) {
+                    slot[16 + m] = k;
+                    current = next;
+                    stepped = true;
+                }
+                continue;
+            }
             // index[k], floorIndex[k]: the tuple k units of the row on.
             std::array<int, kPositions> index{};
             std::array<int, kPositions> floorIndex{};

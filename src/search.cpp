@@ -134,7 +134,9 @@ struct Context {
     ByteTable uCost;
     ByteTable dCost;
     // Per u: its cost plus a lower bound of the fewest d cost and phase-2 moves of any d with
-    // it, exact where that is at most dMin + 1 (see the top of this file).
+    // it, exact where that is at most dMin + 1 (see the top of this file). Built when first
+    // needed.
+    bool bounded = false;
     ByteTable bound;
     // How many d cost at most x, for x = 0..7, counted when first asked; -1 until then.
     std::array<int, kCostLimit - 1> atMost;
@@ -211,7 +213,12 @@ void buildContext(const int* s, const std::uint8_t* table, Context& ctx) {
                 ctx.dCost);
     ctx.dMin = k.smallest(ctx.dCost);
     ctx.atMost.fill(-1);
-    // The bounds: dMin + 2 where no pair of a cheapest d and a tuple near zero says less.
+}
+
+// The bounds: dMin + 2 where no pair of a cheapest d and a tuple near zero says less.
+void buildBounds(Context& ctx) {
+    const Kernels& k = ctx.kernels;
+    ctx.bounded = true;
     k.addToAll(ctx.uCost, ctx.dMin + 2, ctx.bound);
     const int top = ctx.dMin + 1;
     if (ctx.dAtMost(top) <= kListedAtMost) {
@@ -279,10 +286,18 @@ Event findEvent(Context& ctx, const std::uint8_t* table, int u0, int d0, int bes
         }
         return plan;
     };
+    // Where the limit reaches the base length, the first candidates already end the search
+    // (the base candidate itself, unless its phase-2 part is 0): the bounds would cost more than
+    // they save, and the costs alone pick the u.
+    const bool bounded = limit < ctx.baseLength;
+    if (bounded && !ctx.bounded) buildBounds(ctx);
     const int boundCap = std::min(limit, 254);
     const int costCap = std::min(uCostCap, kCostLimit - 1);
-    for (int u = k.firstAtMostBoth(ctx.bound, boundCap, ctx.uCost, costCap, u0); u < kCostSize;
-         u = k.firstAtMostBoth(ctx.bound, boundCap, ctx.uCost, costCap, u + 1)) {
+    const auto nextU = [&](int from) {
+        return bounded ? k.firstAtMostBoth(ctx.bound, boundCap, ctx.uCost, costCap, from)
+                       : k.firstAtMost(ctx.uCost, from, costCap);
+    };
+    for (int u = nextU(u0); u < kCostSize; u = nextU(u + 1)) {
         const int uCost = ctx.uCost[u];
         const Plan& plan = planFor(uCost);
         const int budget = limit - uCost;

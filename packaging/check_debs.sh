@@ -64,7 +64,22 @@ for package in "${packages[@]}"; do dpkg -L "$package" >"$work/$package.list"; d
 
 # The programs.
 version=$(dpkg-deb --field "${debs[0]}" Version)
-[ "$(vintaro --version)" = "vintaro ${version%-*}" ] || fail "vintaro --version: $(vintaro --version)"
+[ "$(vintaro --version | head -n 1)" = "vintaro ${version%-*}" ] ||
+    fail "vintaro --version: $(vintaro --version)"
+# Built for the architecture's baseline, the package still takes the widest vector level this
+# processor runs (what an unrestricted build says, where there is one), and each level it runs
+# solves alike.
+if [ -x build/release/bin/vintaro ]; then
+  [ "$(vintaro --version | sed -n 2p)" = "$(build/release/bin/vintaro --version | sed -n 2p)" ] ||
+      fail "the package's vector level: $(vintaro --version | sed -n 2p)"
+fi
+levels="scalar sse2 avx2 avx512"
+[ "$(uname -m)" = x86_64 ] || levels="scalar neon"
+for level in $levels; do
+  [ "$(echo '11 11 0 11 11 0 0 0 0 0 0 0 0 0' |
+      VINTARO_ISA=$level vintaro --batch --table "$work/phase2.table")" = "1: UDDD u" ] ||
+      fail "vintaro --batch at level $level"
+done
 scramble=(9 1 10 10 1 11 10 2 7 3 1 6 3 2)
 batch=$(echo "${scramble[*]}" | vintaro --batch --table "$work/phase2.table")
 [[ $batch == "10: "* ]] || fail "vintaro --batch printed: $batch"

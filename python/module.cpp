@@ -626,6 +626,17 @@ Each row's search ends at the first solution of at most `stop` moves, else gives
 optimal length; stop 0 (or less) gives optimal lengths. Otherwise as optimal_lengths.)");
 
     m.def(
+        "isa", [] { return std::string(vtr::vectorLevel()); },
+        R"(isa() -> str
+
+The vector level the solver runs at: 'scalar', 'sse2', 'avx2' or 'avx512' on x86-64,
+'scalar' or 'neon' on AArch64.
+
+Chosen once per process, at the first call of this or the first Solver or solve: the widest
+level the processor runs, capped by the environment variable VINTARO_ISA when it is set. Every
+level gives the same results. ValueError when VINTARO_ISA names no level.)");
+
+    m.def(
         "apply",
         [](py::handle scramble, py::handle moves) {
             const vtr::Scramble after = vtr::applyMoves(scrambleOf(scramble), movesOf(moves));

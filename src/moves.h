@@ -21,6 +21,13 @@ std::array<int, kSlotCount> solutionAmounts(const int* scramble, const int* amou
                                             const std::uint8_t* table,
                                             const std::uint8_t* moves = kPhase2Moves.data());
 
+// The same on the phase-2 table of kPhase2Moves, as every table the library loads or makes is
+// (checked), for amounts whose solution has `length` moves (as the search found them): the
+// descent starts from the entry that length implies and takes the tuples near zero from the
+// moves (src/near_zero.h), so that it reads the table far less.
+std::array<int, kSlotCount> phase2TableSolutionAmounts(const int* scramble, const int* amounts,
+                                                       const std::uint8_t* table, int length);
+
 // The moves of those amounts in slot order, slots of amount 0 left out.
 std::vector<Move> movesOf(const std::array<int, kSlotCount>& amounts);
 

@@ -1,11 +1,14 @@
 // The two-phase search: over the 12^8 candidate phase-1 amounts in lexicographic order, find
 // the shortest total of phase-1 moves plus the phase-2 table entry. It reads the scramble and
-// the table, allocates nothing on the heap and writes no output. Single-threaded.
+// the table, allocates nothing on the heap and writes no output. Single-threaded. Its vector
+// loops run at the process's vector level (src/isa.h), which the first search may choose:
+// std::invalid_argument when VINTARO_ISA names no level.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include "src/isa.h"
 #include "src/puzzle.h"
 
 namespace vtr::detail {
@@ -44,9 +47,18 @@ struct Bounded {
 };
 Bounded firstWithin(const int* scramble, const std::uint8_t* table, int length);
 
+// The same search without the examined count (left 0): what a solution needs, a little faster.
+FullSearch searchBest(const int* scramble, const std::uint8_t* table);
+
 // The statistics search: stops at the first examined candidate whose total is at most `stopAt`
 // and returns that total; otherwise returns the optimal length. A `stopAt` of 0 or less always
 // yields the optimal length.
 int searchWithStop(const int* scramble, const std::uint8_t* table, int stopAt);
+
+// The same with the kernels of a given built level instead of the process's (chosenLevel()).
+FullSearch searchAll(const int* scramble, const std::uint8_t* table, VectorLevel level);
+FullSearch searchBest(const int* scramble, const std::uint8_t* table, VectorLevel level);
+int searchWithStop(const int* scramble, const std::uint8_t* table, int stopAt, VectorLevel level);
+Bounded firstWithin(const int* scramble, const std::uint8_t* table, int length, VectorLevel level);
 
 }  // namespace vtr::detail

@@ -1,6 +1,7 @@
 #include <vintaro/solver.h>
 #include <vintaro/vintaro.h>
 
+#include "src/isa.h"
 #include "src/lengths.h"
 #include "src/moves.h"
 #include "src/notation.h"
@@ -15,7 +16,8 @@ namespace detail {
 
 Solution solutionOf(const Scramble& scramble, int length, const Amounts& amounts,
                     const std::uint8_t* table) {
-    std::vector<Move> moves = movesOf(solutionAmounts(scramble.data(), amounts.data(), table));
+    std::vector<Move> moves =
+        movesOf(phase2TableSolutionAmounts(scramble.data(), amounts.data(), table, length));
     int phase1 = 0;
     for (const Move& m : moves) phase1 += m.slot < kPhase1SlotCount;
     std::string text = moveText(moves);
@@ -166,16 +168,18 @@ std::span<const std::uint8_t> Solver::table() const {
 }
 
 Solution Solver::solve(const Scramble& scramble) const {
-    if (!lengths_) return report(scramble).solution;
-    // Knowing the length, the first candidate within it is the search's solution.
     detail::requireDials(scramble);
     const std::uint8_t* table = table_->bytes.data();
-    const int length = detail::lengths::optimalLength(lengths_->table.packed(),
-                                                      lengths_->table.minima(), scramble.data());
-    const detail::Bounded first = detail::firstWithin(scramble.data(), table, length);
-    // Only a lengths table at odds with the search could leave it without a candidate.
-    if (!first.found) return report(scramble).solution;
-    return detail::solutionOf(scramble, first.total, first.amounts, table);
+    if (lengths_) {
+        // Knowing the length, the first candidate within it is the search's solution.
+        const int length = detail::lengths::optimalLength(
+            lengths_->table.packed(), lengths_->table.minima(), scramble.data());
+        const detail::Bounded first = detail::firstWithin(scramble.data(), table, length);
+        // Only a lengths table at odds with the search could leave it without a candidate.
+        if (first.found) return detail::solutionOf(scramble, first.total, first.amounts, table);
+    }
+    const detail::FullSearch search = detail::searchBest(scramble.data(), table);
+    return detail::solutionOf(scramble, search.bestLength, search.best, table);
 }
 
 SearchReport Solver::report(const Scramble& scramble) const {
@@ -212,6 +216,8 @@ bool Solver::lengthsWithin(std::span<const Scramble> scrambles, int stop,
         throw std::invalid_argument("scrambles and lengths differ in size");
     }
     for (const Scramble& s : scrambles) detail::requireDials(s);
+    // The level is chosen here, where a bad VINTARO_ISA can throw, rather than on a helper thread.
+    detail::chosenLevel();
     if (lengths_ && stop <= 0) {
         const detail::lengths::LengthsTable& t = lengths_->table;
         return detail::parallelFor(
@@ -239,6 +245,10 @@ bool Solver::lengthsWithin(std::span<const Scramble> scrambles, int stop,
 
 std::string_view version() {
     return VINTARO_VERSION;
+}
+
+std::string_view vectorLevel() {
+    return detail::levelName(detail::chosenLevel());
 }
 
 }  // namespace vtr

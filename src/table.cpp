@@ -1,6 +1,7 @@
 #include "src/table.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "src/platform/file.h"
@@ -8,21 +9,50 @@
 #include "src/table_hash.h"
 
 namespace vtr::detail {
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+// Memory on 2 MiB boundaries, offered to the kernel for huge pages: a fresh buffer then faults
+// in a page per 2 MiB instead of one per 4 KiB, which on small virtual machines is much of a
+// start's time.
+class HugePageBuffer {
+  public:
+    explicit HugePageBuffer(std::size_t size)
+        : size_((size + kHugePage - 1) / kHugePage * kHugePage),
+          bytes_(static_cast<std::uint8_t*>(::operator new (size_, std::align_val_t{kHugePage}))) {
+        // Only advice: where huge pages are not to be had, the buffer works as it is.
+        platform::adviseHugePages(bytes_, size_);
+    }
+    ~HugePageBuffer() { ::operator delete (bytes_, std::align_val_t{kHugePage}); }
+    HugePageBuffer(const HugePageBuffer&) = delete;
+    HugePageBuffer& operator=(const HugePageBuffer&) = delete;
+    std::uint8_t* data() { return bytes_; }
+
+  private:
+    std::size_t size_;
+    std::uint8_t* bytes_;
+};
+
+}  // namespace
 
 // The generation is a relaxation from the all-zero tuple alone.
 void generatePhase2Table(const std::uint8_t* moves, std::uint8_t* table) {
-    Block unreached;
-    unreached.lane.fill(kUnreached);
-    Blocks blocks(kBlockCount, unreached);
-    blocks[0].lane[0] = 0;
-    relaxAllRows(blocks, moves);
+    generatePhase2Table(moves, table, chosenLevel());
+}
+
+void generatePhase2Table(const std::uint8_t* moves, std::uint8_t* table, VectorLevel level) {
+    HugePageBuffer buffer(std::size_t{kBlockCount} * kBlockWidth);
+    std::uint8_t* blocks = buffer.data();
+    std::fill_n(blocks, std::size_t{kBlockCount} * kBlockWidth, kUnreached);
+    blocks[0] = 0;
+    relaxAllRows(blocks, moves, level);
     for (int block = 0; block < kBlockCount; ++block) {
-        std::copy_n(blocks[block].lane.begin(), kPositions, table + block * kPositions);
+        std::memcpy(table + block * kPositions, blocks + block * kBlockWidth, kPositions);
     }
 }
 
 namespace {
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
 constexpr std::size_t kBufferSize = (kTableSize + kHugePage - 1) / kHugePage * kHugePage;
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "src/isa.h"
 #include "src/puzzle.h"
 
 namespace vtr::detail {
@@ -69,7 +70,9 @@ struct TableFileResult : TableFileOutcome {
 
 // Fills `table` with the fewest phase-2 moves from each tuple to all zeros. `moves` is the
 // 14 x 6 move table; each row must turn c4 or c5, but not both, by one unit.
+// Its vector loops run at the process's level (src/isa.h), or at a given built one.
 void generatePhase2Table(const std::uint8_t* moves, std::uint8_t* table);
+void generatePhase2Table(const std::uint8_t* moves, std::uint8_t* table, VectorLevel level);
 inline void generatePhase2Table(std::uint8_t* table) {
     generatePhase2Table(kPhase2Moves.data(), table);
 }

@@ -39,7 +39,8 @@ std::function<std::string(const std::string&)> accepts(Parse parse, std::string 
     };
 }
 
-// Adds -h/--help, --version and --table (stored in `table`, which keeps its value when the
+// Adds -h/--help, --version (the version line, then "vector level: " and the level in use) and
+// --table (stored in `table`, which keeps its value when the
 // option is not given).
 void addCommonOptions(CLI::App& app, std::filesystem::path& table);
 

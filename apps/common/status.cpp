@@ -1,5 +1,7 @@
 #include "apps/common/status.h"
 
+#include <vintaro/vintaro.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +10,7 @@
 #include <optional>
 #include <ostream>
 #include <streambuf>
+#include <stdexcept>
 #include <system_error>
 
 namespace vtr::app {
@@ -81,6 +84,16 @@ class KeptReason {
 };
 
 }  // namespace
+
+std::optional<int> chooseVectorLevel(std::string_view program, std::ostream& err) {
+    try {
+        vtr::vectorLevel();
+    } catch (const std::invalid_argument& e) {
+        err << program << ": " << e.what() << '\n';
+        return kExitUsage;
+    }
+    return std::nullopt;
+}
 
 int runGuarded(std::string_view program, std::ostream& out, std::ostream& err,
                const std::function<int()>& body, OutputReason reason) {

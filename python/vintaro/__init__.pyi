@@ -101,6 +101,11 @@ def apply(scramble: _Scramble, moves: Sequence[_Move]) -> list[int]:
 def parse_moves(text: str) -> list[tuple[str, int]]:
     """Move text, such as Solution.text, read back into (name, amount) pairs."""
 
+def isa() -> str:
+    """The vector level the solver runs at: 'scalar', 'sse2', 'avx2' or 'avx512' on x86-64,
+    'scalar' or 'neon' on AArch64. Chosen once per process, capped by the environment variable
+    VINTARO_ISA when it is set; ValueError when VINTARO_ISA names no level."""
+
 def scramble_from_moves(text: str) -> list[int]:
     """The scramble that the moves of `text` make from all zeros, as 14 ints 0..11."""
 

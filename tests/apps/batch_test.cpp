@@ -413,7 +413,12 @@ struct StatusCase {
 // Usage errors and requests that end at once: nothing done, no table file touched.
 TEST(BatchProgram, UsageErrorsTouchNothing) {
     const StatusCase cases[] = {
-        {"version", {"--version"}, "", 0, "vintaro 1.1.0\n", ""},
+        {"version",
+         {"--version"},
+         "",
+         0,
+         "vintaro 1.1.0\nvector level: " + std::string(vtr::vectorLevel()) + "\n",
+         ""},
         {"unknown",
          {"--bogus"},
          "",

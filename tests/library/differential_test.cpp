@@ -1,5 +1,6 @@
 // The production search against the exhaustive walk on random scrambles: the same result for
-// every stop length, and the same interactive report, line for line and move for move.
+// every stop length, and the same interactive report, line for line and move for move, at every
+// vector level this processor runs.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <sstream>
 
 #include "apps/vintaro/interactive_search.h"
+#include "src/isa.h"
 #include "src/moves.h"
 #include "src/notation.h"
 #include "src/report.h"
@@ -31,20 +33,25 @@ std::string report(const FullSearch& search, const Scramble& s) {
     return out.str();
 }
 
+// The walk once, against the search at every vector level this processor runs.
 void compare(const Scramble& s) {
     const std::uint8_t* table = vtr::test::generatedTable();
     const vtr::oracle::Walk walk = vtr::oracle::exhaustiveWalk(s.data(), table);
-    const std::string row = ::testing::PrintToString(s);
-    const FullSearch search = searchAll(s.data(), table);
-    ASSERT_EQ(report(walk.full, s), report(search, s)) << row;
-    // The solution, replayed on the scramble by the move effects, solves it in as many moves.
-    const auto moves =
-        movesOf(solutionAmounts(s.data(), search.best.data(), table, kPhase2Moves.data()));
-    ASSERT_EQ(Scramble{}, afterMoves(s, moves)) << row;
-    ASSERT_EQ(search.bestLength, static_cast<int>(moves.size())) << row;
-    for (int stopAt : {-1, 0, 7, 8, 9, 10, 11, 12, 13, 14, 15}) {
-        ASSERT_EQ(walk.resultFor(stopAt), searchWithStop(s.data(), table, stopAt))
-            << row << " stopAt " << stopAt;
+    const std::string expected = report(walk.full, s);
+    for (const VectorLevel level : runnableLevels()) {
+        const std::string row =
+            ::testing::PrintToString(s) + " at " + std::string(levelName(level));
+        const FullSearch search = searchAll(s.data(), table, level);
+        ASSERT_EQ(expected, report(search, s)) << row;
+        // The solution, replayed on the scramble by the move effects, solves it in as many moves.
+        const auto moves =
+            movesOf(solutionAmounts(s.data(), search.best.data(), table, kPhase2Moves.data()));
+        ASSERT_EQ(Scramble{}, afterMoves(s, moves)) << row;
+        ASSERT_EQ(search.bestLength, static_cast<int>(moves.size())) << row;
+        for (int stopAt : {-1, 0, 7, 8, 9, 10, 11, 12, 13, 14, 15}) {
+            ASSERT_EQ(walk.resultFor(stopAt), searchWithStop(s.data(), table, stopAt, level))
+                << row << " stopAt " << stopAt;
+        }
     }
 }
 

@@ -44,3 +44,28 @@ TEST(MoveEffects, PhaseTwoSlotsTurnTheirRows) {
 }
 
 }  // namespace
+
+namespace {
+
+// The descent that takes the tuples near zero from the moves gives the amounts of the plain one,
+// which reads every entry it tries, for any phase-1 amounts: from every distance 0 to 6.
+TEST(Descent, OnThePhase2TableAsThePlainDescent) {
+    const std::uint8_t* table = vtr::test::generatedTable();
+    std::mt19937 engine(31);
+    std::array<int, kMaxDepth + 1> seen{};
+    for (int n = 0; n < 20'000; ++n) {
+        Scramble d{};
+        Amounts a{};
+        for (int& x : d) x = static_cast<int>(engine() % 12);
+        for (int& x : a) x = static_cast<int>(engine() % (n % 3 == 0 ? 2 : 12));
+        const auto plain = solutionAmounts(d.data(), a.data(), table, kPhase2Moves.data());
+        int length = table[phase2Index(afterPhase1(scrambleCoords(d.data()), a.data()))];
+        ++seen[length];
+        for (int s = 0; s < kPhase1SlotCount; ++s) length += plain[s] != 0;
+        ASSERT_EQ(plain, phase2TableSolutionAmounts(d.data(), a.data(), table, length))
+            << ::testing::PrintToString(d) << ::testing::PrintToString(a);
+    }
+    for (int distance = 1; distance <= 5; ++distance) EXPECT_GT(seen[distance], 0) << distance;
+}
+
+}  // namespace

@@ -36,7 +36,11 @@ TEST(StatisticsSearch, KnownResultsForEachStopLength) {
         for (auto [stopAt, result] : c.stopAtAndResult) {
             const std::string row =
                 ::testing::PrintToString(c.scramble) + " stopAt " + std::to_string(stopAt);
-            EXPECT_EQ(result, searchWithStop(c.scramble.data(), generatedTable(), stopAt)) << row;
+            for (const VectorLevel level : runnableLevels()) {
+                EXPECT_EQ(result,
+                          searchWithStop(c.scramble.data(), generatedTable(), stopAt, level))
+                    << row << " at " << levelName(level);
+            }
             EXPECT_EQ(result, walk.resultFor(stopAt)) << row;
         }
     }
@@ -101,7 +105,10 @@ TEST(FullSearch, KnownReports) {
         expected.examined = c.examined;
         expected.bestLength = c.bestLength;
         const std::string row = ::testing::PrintToString(c.scramble);
-        expectSameSearch(expected, searchAll(c.scramble.data(), generatedTable()), row);
+        for (const VectorLevel level : runnableLevels()) {
+            expectSameSearch(expected, searchAll(c.scramble.data(), generatedTable(), level),
+                             row + " at " + std::string(levelName(level)));
+        }
         expectSameSearch(expected,
                          vtr::oracle::exhaustiveWalk(c.scramble.data(), generatedTable()).full,
                          row + " (oracle)");

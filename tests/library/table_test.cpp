@@ -25,10 +25,16 @@ using vtr::test::readFile;
 using vtr::test::TempDir;
 using vtr::test::writeFile;
 
+// At every vector level this processor runs, and at the process's level (the shared table).
 TEST(Phase2Generation, MatchesTheScanningBreadthFirstSearchByteForByte) {
     std::vector<std::uint8_t> scanned(kTableSize);
     vtr::oracle::generateByScanning(kPhase2Moves.data(), scanned.data());
     EXPECT_EQ(0, std::memcmp(scanned.data(), generatedTable(), kTableSize));
+    for (const VectorLevel level : runnableLevels()) {
+        Phase2Table generated;
+        generatePhase2Table(kPhase2Moves.data(), generated.data(), level);
+        EXPECT_EQ(0, std::memcmp(scanned.data(), generated.data(), kTableSize)) << levelName(level);
+    }
 }
 
 TEST(Phase2Generation, HasTheKnownDepthCounts) {

@@ -1,0 +1,34 @@
+#include "src/kernels.h"
+
+namespace vtr::detail {
+namespace level_scalar {
+extern const Kernels kKernels;
+}
+namespace level_native {
+extern const Kernels kKernels;
+}
+#if defined(VINTARO_X86_WIDE_LEVELS)
+namespace level_avx2 {
+extern const Kernels kKernels;
+}
+namespace level_avx512 {
+extern const Kernels kKernels;
+}
+#endif
+
+const Kernels& kernelsFor(VectorLevel level) {
+    switch (level) {
+        case VectorLevel::kScalar:
+            return level_scalar::kKernels;
+#if defined(VINTARO_X86_WIDE_LEVELS)
+        case VectorLevel::kAvx2:
+            return level_avx2::kKernels;
+        case VectorLevel::kAvx512:
+            return level_avx512::kKernels;
+#endif
+        default:
+            return level_native::kKernels;
+    }
+}
+
+}  // namespace vtr::detail

@@ -9,8 +9,8 @@
 #include <new>
 #include <optional>
 #include <ostream>
-#include <streambuf>
 #include <stdexcept>
+#include <streambuf>
 #include <system_error>
 
 namespace vtr::app {

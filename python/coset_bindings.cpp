@@ -13,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "held_by.h"
+
 namespace py = pybind11;
+using vtr::python::heldBy;
 
 namespace {
 
@@ -162,24 +165,29 @@ The cosets of the scrambles first..end-1 that vintaro_stats draws with `seed` (t
 random_scrambles(end, seed)[first:]): uniform over all 12**8 cosets. The draws before
 `first` are made and passed over, without keeping them.)");
 
-    py::class_<vtr::CosetClasses>(m, "CosetClasses", R"(CosetClasses()
+    py::class_<vtr::CosetClasses, std::shared_ptr<vtr::CosetClasses>>(m, "CosetClasses",
+                                                                      R"(CosetClasses()
 
 The classes of cosets under the puzzle's 32 symmetries, in a fixed order: by representative,
 the coset of smallest number (invariants read as a base-12 number) in each class.
 Enumerating them takes a fraction of a second. len() is the number of classes.)")
         .def(py::init([] {
                  py::gil_scoped_release release;
-                 return std::make_unique<vtr::CosetClasses>();
+                 return std::make_shared<vtr::CosetClasses>();
              }),
              "__init__() -> None\n\nSee the class.")
-        .def("__len__", [](const vtr::CosetClasses& c) { return c.count(); })
+        .def("__len__",
+             [](py::handle self) {
+                 return heldBy<vtr::CosetClasses>(self, "CosetClasses")->count();
+             })
         .def(
             "range",
-            [](const vtr::CosetClasses& c, std::uint64_t first, std::uint64_t end) {
+            [](py::handle self, std::uint64_t first, std::uint64_t end) {
+                const auto c = heldBy<vtr::CosetClasses>(self, "CosetClasses");
                 std::vector<vtr::CosetClasses::Class> classes;
                 {
                     py::gil_scoped_release release;
-                    classes = c.range(first, end);
+                    classes = c->range(first, end);
                 }
                 py::list out;
                 for (const auto& k : classes) {
@@ -194,9 +202,10 @@ The classes numbered first..end-1, in order, each as (representative's invariant
 cosets in the class). ValueError unless 0 <= first <= end <= len(self).)")
         .def(
             "cosets",
-            [](const vtr::CosetClasses& c, std::uint64_t first, std::uint64_t end) {
+            [](py::handle self, std::uint64_t first, std::uint64_t end) {
+                const auto c = heldBy<vtr::CosetClasses>(self, "CosetClasses");
                 py::gil_scoped_release release;
-                return c.cosets(first, end);
+                return c->cosets(first, end);
             },
             py::arg("first"), py::arg("end"), R"(cosets(first: int, end: int) -> int
 

@@ -24,9 +24,11 @@
 #include <vector>
 
 #include "coset_bindings.h"
+#include "held_by.h"
 #include "statistics_bindings.h"
 
 namespace py = pybind11;
+using vtr::python::heldBy;
 
 namespace {
 
@@ -109,22 +111,6 @@ long long boundedOf(py::handle value, const char* what, long long lo, long long 
 bool isSequence(py::handle value) {
     return PySequence_Check(value.ptr()) && !py::isinstance<py::str>(value) &&
            !py::isinstance<py::bytes>(value);
-}
-
-// The C++ object behind a bound instance. An instance made by __new__ alone, whose __init__
-// never ran (vintaro.Solver.__new__(vintaro.Solver)), holds none: TypeError, where reading it
-// would read memory that was never initialised.
-template <typename T>
-std::shared_ptr<const T> heldBy(py::handle self, const char* name) {
-    if (!py::isinstance<T>(self)) {
-        throw py::type_error(std::string("expected a ") + name + ", not " + typeName(self));
-    }
-    try {
-        return self.cast<std::shared_ptr<T>>();
-    } catch (const py::cast_error&) {
-        throw py::type_error(std::string("this ") + name +
-                             " was never initialised: it was made by __new__ alone");
-    }
 }
 
 std::vector<vtr::Move> movesOf(py::handle value) {

@@ -187,6 +187,9 @@ uses = {
     "MoveSlot.name": lambda: vintaro.MoveSlot.__new__(vintaro.MoveSlot).name,
     "MoveSlot.effect": lambda: vintaro.MoveSlot.__new__(vintaro.MoveSlot).effect,
     "MoveSlot.repr": lambda: repr(vintaro.MoveSlot.__new__(vintaro.MoveSlot)),
+    "CosetClasses.len": lambda: len(vintaro.CosetClasses.__new__(vintaro.CosetClasses)),
+    "CosetClasses.range": lambda: vintaro.CosetClasses.__new__(vintaro.CosetClasses).range(0, 1),
+    "CosetClasses.cosets": lambda: vintaro.CosetClasses.__new__(vintaro.CosetClasses).cosets(0, 1),
 }
 seen = {}
 for name, use in uses.items():

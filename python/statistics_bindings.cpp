@@ -7,6 +7,7 @@
 #include <pybind11/stl.h>
 #include <vintaro/statistics.h>
 
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -149,13 +150,32 @@ void bindStatistics(py::module_& m) {
             plan.shardIndex = static_cast<std::uint64_t>(
                 wholeOf(shard, "shard", 0, static_cast<long long>(plan.shardCount) - 1));
             plan.threads = 1;
-            plan.blockSolves = vtr::kBlockSolves;
+            // One thread: blocks of a few milliseconds, between which Ctrl-C is heard.
+            plan.blockSolves = 256;
             vtr::StatisticsReport report;
+            // About every 10 ms of solving the GIL is taken for Python's signal handlers, so
+            // that Ctrl-C stops the call; the exception they raise is then set, and nothing is
+            // returned.
+            struct Interrupted {};
+            bool interrupted = false;
             {
                 py::gil_scoped_release release;
                 vtr::ScrambleDraws draws(seedValue);
-                report.tally = vtr::solveDraws(draws, processSolver(), plan);
+                auto last = std::chrono::steady_clock::now();
+                const auto askSignals = [&last](std::uint64_t) {
+                    const auto now = std::chrono::steady_clock::now();
+                    if (now - last < std::chrono::milliseconds(10)) return;
+                    last = now;
+                    const py::gil_scoped_acquire hold;
+                    if (PyErr_CheckSignals() != 0) throw Interrupted{};
+                };
+                try {
+                    report.tally = vtr::solveDraws(draws, processSolver(), plan, askSignals);
+                } catch (const Interrupted&) {
+                    interrupted = true;
+                }
             }
+            if (interrupted) throw py::error_already_set();
             report.solves = plan.count;
             report.stopAt = plan.stopAt;
             report.seed = seedValue;
@@ -170,7 +190,7 @@ Shard `shard` of `shards` of a statistics run, on this thread: of the first `cou
 scrambles vintaro_stats draws with `seed`, those whose index i has i % shards == shard,
 solved with the stop length `stop` and tallied. The report of vintaro_stats --count COUNT
 --stop STOP --seed SEED --shard SHARD/SHARDS --format json as a dict, its "seconds" 0 (the
-caller times it).)");
+caller times it). Ctrl-C stops it.)");
 
     m.def(
         "merge_statistics",

@@ -70,3 +70,11 @@ def test_ctrl_c_stops_random_draws():
     assert stopped is not None, "the call ended before the signal came"
     assert stopped < whole / 2, (stopped, whole)
     np.testing.assert_array_equal(vintaro.random_scrambles(100, 7), head)
+
+
+def test_ctrl_c_stops_a_statistics_shard():
+    whole, report = timed(lambda: vintaro.statistics_shard(20_000, 0, 41, 0, 1))
+    stopped = interrupted_after(whole / 20, lambda: vintaro.statistics_shard(20_000, 0, 41, 0, 1))
+    assert stopped is not None, "the call ended before the signal came"
+    assert stopped < whole / 2, (stopped, whole)
+    assert vintaro.statistics_shard(20_000, 0, 41, 0, 1) == report

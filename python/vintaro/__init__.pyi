@@ -151,7 +151,8 @@ class CosetClasses:
 # Statistics runs: a report is a dict with the fields of vintaro_stats --format json.
 def statistics_shard(count: int, stop: int, seed: int, shard: int, shards: int) -> dict:
     """Shard `shard` of `shards` of a statistics run of `count` draws with `seed` and the stop
-    length `stop`, solved on this thread; its "seconds" is 0 (the caller times it)."""
+    length `stop`, solved on this thread; its "seconds" is 0 (the caller times it). Ctrl-C
+    stops it."""
 
 def merge_statistics(reports: Sequence[dict]) -> dict:
     """The whole run's report from its shards' reports, by the merge vintaro_stats --merge

@@ -147,13 +147,28 @@ The position of the coset at `index` of coset_distances: 14 dials 0..11.)");
             const long long e = whole(end, "end", LLONG_MAX);
             const long long f = whole(first, "first", e);
             std::vector<vtr::Coset> cosets;
+            // Every 65,536 draws (a few milliseconds) the GIL is taken for Python's signal
+            // handlers, so that Ctrl-C stops a long call; nothing is returned then.
+            bool interrupted = false;
             {
                 py::gil_scoped_release release;
+                const auto heard = [](long long i) {
+                    if ((i & 0xFFFF) != 0xFFFF) return false;
+                    const py::gil_scoped_acquire hold;
+                    return PyErr_CheckSignals() != 0;
+                };
                 vtr::ScrambleDraws draws(s);
-                for (long long i = 0; i < f; ++i) draws.next();
-                cosets.reserve(static_cast<std::size_t>(e - f));
-                for (long long i = f; i < e; ++i) cosets.push_back(vtr::cosetOf(draws.next()));
+                for (long long i = 0; i < f && !interrupted; ++i) {
+                    draws.next();
+                    interrupted = heard(i);
+                }
+                if (!interrupted) cosets.reserve(static_cast<std::size_t>(e - f));
+                for (long long i = f; i < e && !interrupted; ++i) {
+                    cosets.push_back(vtr::cosetOf(draws.next()));
+                    interrupted = heard(i);
+                }
             }
+            if (interrupted) throw py::error_already_set();
             py::list out;
             for (const vtr::Coset& c : cosets) out.append(tupleOf(c));
             return out;
@@ -163,7 +178,7 @@ The position of the coset at `index` of coset_distances: 14 dials 0..11.)");
 
 The cosets of the scrambles first..end-1 that vintaro_stats draws with `seed` (those of
 random_scrambles(end, seed)[first:]): uniform over all 12**8 cosets. The draws before
-`first` are made and passed over, without keeping them.)");
+`first` are made and passed over, without keeping them. Ctrl-C stops it.)");
 
     py::class_<vtr::CosetClasses, std::shared_ptr<vtr::CosetClasses>>(m, "CosetClasses",
                                                                       R"(CosetClasses()

@@ -78,3 +78,10 @@ def test_ctrl_c_stops_a_statistics_shard():
     assert stopped is not None, "the call ended before the signal came"
     assert stopped < whole / 2, (stopped, whole)
     assert vintaro.statistics_shard(20_000, 0, 41, 0, 1) == report
+
+
+def test_ctrl_c_stops_passing_over_draws():
+    """Passing over 10**15 draws would take months: the signal stops it."""
+    stopped = interrupted_after(0.2, lambda: vintaro.sample_cosets(1, 10**15, 10**15 + 1))
+    assert stopped is not None and stopped < 5, stopped
+    assert vintaro.sample_cosets(1, 3, 5) == vintaro.sample_cosets(1, 0, 5)[3:]

@@ -135,7 +135,7 @@ def coset_member(invariants: _Invariants, index: SupportsIndex) -> list[int]:
 
 def sample_cosets(seed: int, first: int, end: int) -> list[tuple[int, ...]]:
     """The cosets of the scrambles first..end-1 that vintaro_stats draws with `seed`: uniform
-    over all 12**8 cosets."""
+    over all 12**8 cosets. Ctrl-C stops it."""
 
 class CosetClasses:
     """The classes of cosets under the puzzle's 32 symmetries, by representative (the coset of

@@ -481,6 +481,10 @@ TEST_F(LengthsTableFailure, TooLittleDiskOrAReadOnlyDirectory) {
 // size (a sparse one here).
 TEST_F(LengthsTableFailure, TooLittleAddressSpace) {
     if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer needs far more address space";
+    if (*kProgramEmulator != '\0') {
+        GTEST_SKIP() << "under an emulator the address-space limit binds the emulator, not the "
+                        "program's own allocations";
+    }
     TempDir dir;
     const fs::path sparse = dir / "sparse";
     vtr::test::writeFile(sparse, "");

@@ -124,7 +124,7 @@ def coset_of(scramble: _Scramble) -> Tuple[int, ...]:
 
 def coset_histogram(invariants: _Invariants) -> Tuple[int, ...]:
     """How many of the coset's 12**6 positions have each optimal length 0..12: 13 counts that
-    add up to 12**6. Runs without the GIL, about 12 ms."""
+    add up to 12**6. Runs without the GIL, about 6 ms."""
 
 def coset_distances(invariants: _Invariants) -> npt.NDArray[np.uint8]:
     """The optimal length of each of the coset's 12**6 positions, indexed by the position's

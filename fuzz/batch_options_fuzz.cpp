@@ -5,14 +5,14 @@
 // - the program's arguments (split at NUL bytes): parsing ends in a status 0 with text on
 //   standard output, a status 2 with one line on standard error, or an invocation in range,
 //   and touches no file.
+#include <vintaro/notation.h>
+
 #include <cstdint>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
-
-#include <vintaro/notation.h>
 
 #include "apps/common/options.h"
 #include "apps/vintaro/options.h"

@@ -28,8 +28,8 @@ TEST(Reliability, NeedsPosix) {
 #include <string_view>
 #include <vector>
 
-#include "apps/vintaro_stats/stats_run.h"
 #include "apps/common/table_start.h"
+#include "apps/vintaro_stats/stats_run.h"
 #include "tests/support/process.h"
 #include "tests/support/support.h"
 #ifdef VINTARO_WITH_OPTIONS

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "held_by.h"
+#include "signal_check.h"
 
 namespace py = pybind11;
 using vtr::python::heldBy;
@@ -147,15 +148,14 @@ The position of the coset at `index` of coset_distances: 14 dials 0..11.)");
             const long long e = whole(end, "end", LLONG_MAX);
             const long long f = whole(first, "first", e);
             std::vector<vtr::Coset> cosets;
-            // Every 65,536 draws (a few milliseconds) the GIL is taken for Python's signal
-            // handlers, so that Ctrl-C stops a long call; nothing is returned then.
+            // Ctrl-C is heard every 4,096 draws, also among those passed over; the exception it
+            // raises is then set, and nothing is returned.
             bool interrupted = false;
             {
+                vtr::python::SignalCheck signals;
                 py::gil_scoped_release release;
-                const auto heard = [](long long i) {
-                    if ((i & 0xFFFF) != 0xFFFF) return false;
-                    const py::gil_scoped_acquire hold;
-                    return PyErr_CheckSignals() != 0;
+                const auto heard = [&signals](long long i) {
+                    return (i & 0xFFF) == 0xFFF && signals();
                 };
                 vtr::ScrambleDraws draws(s);
                 for (long long i = 0; i < f && !interrupted; ++i) {

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -25,10 +24,12 @@
 
 #include "coset_bindings.h"
 #include "held_by.h"
+#include "signal_check.h"
 #include "statistics_bindings.h"
 
 namespace py = pybind11;
 using vtr::python::heldBy;
+using vtr::python::SignalCheck;
 
 namespace {
 
@@ -333,23 +334,6 @@ vtr::Scramble scrambleOf(py::handle value) {
     for (std::size_t i = 0; i < size; ++i) values[i] = reducedOf(seq[i], "a dial");
     return vtr::reduce(values);
 }
-
-// Asked by the library between runs of scrambles while the GIL is released: about every 10 ms
-// it takes the GIL and lets Python run its signal handlers, so that Ctrl-C stops a long call.
-// True once a handler raised (KeyboardInterrupt); the exception is then set in this thread.
-class SignalCheck {
-  public:
-    bool operator()() {
-        const auto now = std::chrono::steady_clock::now();
-        if (now - last_ < std::chrono::milliseconds(10)) return false;
-        last_ = now;
-        const py::gil_scoped_acquire hold;
-        return PyErr_CheckSignals() != 0;
-    }
-
-  private:
-    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
-};
 
 // Lengths of all rows, converted a block at a time and solved with the GIL released. A signal
 // whose handler raises stops the call between runs of scrambles; the exception is raised and

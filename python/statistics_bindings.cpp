@@ -7,12 +7,13 @@
 #include <pybind11/stl.h>
 #include <vintaro/statistics.h>
 
-#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "signal_check.h"
 
 namespace py = pybind11;
 
@@ -153,24 +154,19 @@ void bindStatistics(py::module_& m) {
             // One thread: blocks of a few milliseconds, between which Ctrl-C is heard.
             plan.blockSolves = 256;
             vtr::StatisticsReport report;
-            // About every 10 ms of solving the GIL is taken for Python's signal handlers, so
-            // that Ctrl-C stops the call; the exception they raise is then set, and nothing is
-            // returned.
+            // Ctrl-C is heard between the draws of a block; the exception it raises is then
+            // set, and nothing is returned.
             struct Interrupted {};
             bool interrupted = false;
             {
+                vtr::python::SignalCheck signals;
                 py::gil_scoped_release release;
                 vtr::ScrambleDraws draws(seedValue);
-                auto last = std::chrono::steady_clock::now();
-                const auto askSignals = [&last](std::uint64_t) {
-                    const auto now = std::chrono::steady_clock::now();
-                    if (now - last < std::chrono::milliseconds(10)) return;
-                    last = now;
-                    const py::gil_scoped_acquire hold;
-                    if (PyErr_CheckSignals() != 0) throw Interrupted{};
-                };
                 try {
-                    report.tally = vtr::solveDraws(draws, processSolver(), plan, askSignals);
+                    report.tally =
+                        vtr::solveDraws(draws, processSolver(), plan, [&signals](std::uint64_t) {
+                            if (signals()) throw Interrupted{};
+                        });
                 } catch (const Interrupted&) {
                     interrupted = true;
                 }

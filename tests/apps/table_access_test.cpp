@@ -19,9 +19,7 @@ TEST(TableAccess, NeedsPosix) {
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,11 +34,13 @@ TEST(TableAccess, NeedsPosix) {
 
 #include "apps/common/table_start.h"
 #include "src/table.h"
+#include "tests/support/process.h"
 #include "tests/support/support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using vtr::test::makeSocket;
 using vtr::test::ProgramRun;
 using vtr::test::TempDir;
 using vtr::test::writeFile;
@@ -114,20 +114,6 @@ std::function<void()> smallDisk(const fs::path& dir, const char* options) {
             ::_exit(kRefused);
         }
     };
-}
-
-// A UNIX socket bound at `file`, left there: it cannot be opened.
-void makeSocket(const fs::path& file) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const std::string name = file.string();
-    ASSERT_LT(name.size(), sizeof address.sun_path);
-    std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
-    ASSERT_EQ(0, ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address))
-        << std::strerror(errno);
-    ::close(fd);
 }
 
 // A directory that the user nobody may write in.

@@ -17,13 +17,13 @@
 #include "tests/support/support.h"
 
 #if !defined(_WIN32)
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
+
+#include "tests/support/process.h"
 #endif
 
 namespace {
@@ -37,6 +37,9 @@ using vtr::test::readFile;
 using vtr::test::TempDir;
 using vtr::test::writeFile;
 using Kind = TableFileProblem::Kind;
+#if !defined(_WIN32)
+using vtr::test::makeSocket;
+#endif
 
 // One line per entry below `dir`, in name order: name, kind, and a regular file's bytes'
 // length and whether they are the table. Compared before and after, it shows what changed.
@@ -67,22 +70,6 @@ std::string listing(const fs::path& dir) {
     for (const std::string& line : lines) text += line + "\n";
     return text;
 }
-
-#if !defined(_WIN32)
-// A UNIX socket bound at `file`, kept there after its descriptor is closed: it cannot be opened.
-void makeSocket(const fs::path& file) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const std::string name = file.string();
-    ASSERT_LT(name.size(), sizeof address.sun_path) << "the temporary path is too long";
-    std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
-    ASSERT_EQ(0, ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address))
-        << std::strerror(errno);
-    ::close(fd);
-}
-#endif
 
 // What the table path is, made in a fresh directory, and what preparing the table there comes
 // to. `problem` is kNone when the table is made or loaded; `code` is the system's error.

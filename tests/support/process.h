@@ -142,6 +142,10 @@ DirState describe(const std::filesystem::path& dir);
 
 inline const std::string kOnlyTheTable = "phase2.table file 2985984 whole\n";
 
+// A UNIX socket bound at `file`, kept there after its descriptor is closed: something in a
+// file's place that no one can open. Failures are the test's (gtest assertions).
+void makeSocket(const std::filesystem::path& file);
+
 // ---------------------------------------------------------------------------------------------
 // Mounts private to this process and its children.
 

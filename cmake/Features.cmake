@@ -13,6 +13,18 @@ function(vintaro_feature var found package description)
   endif()
 endfunction()
 
+# vintaro_python_imports(VAR PYTHON STATEMENT): sets VAR to ON when the interpreter PYTHON runs
+# STATEMENT (such as "import numpy") without error, OFF otherwise.
+function(vintaro_python_imports var python statement)
+  execute_process(COMMAND "${python}" -c "${statement}"
+                  RESULT_VARIABLE failed OUTPUT_QUIET ERROR_QUIET)
+  if(failed)
+    set(${var} OFF PARENT_SCOPE)
+  else()
+    set(${var} ON PARENT_SCOPE)
+  endif()
+endfunction()
+
 # Prints what was left out and how to get it, once, at the end of configuring.
 function(vintaro_feature_summary)
   get_property(missing GLOBAL PROPERTY VINTARO_MISSING_FEATURES)

@@ -10,6 +10,7 @@
 
 #include "apps/vintaro/batch.h"
 #include "bench/console_options.h"
+#include "bench/drawn_lines.h"
 
 namespace {
 
@@ -22,15 +23,7 @@ const vtr::Solver& solver() {
 
 // The first kScrambles scrambles vintaro_stats draws with seed 5489, one per line.
 const std::string& input() {
-    static const std::string text = [] {
-        vtr::ScrambleDraws draws(5489);
-        std::string lines;
-        for (int n = 0; n < kScrambles; ++n) {
-            for (const int dial : draws.next()) lines += std::to_string(dial) + ' ';
-            lines.back() = '\n';
-        }
-        return lines;
-    }();
+    static const std::string text = vintaro_bench::drawnLines(5489, kScrambles);
     return text;
 }
 

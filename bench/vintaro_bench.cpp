@@ -27,6 +27,7 @@
 #include "apps/vintaro/interactive_search.h"
 #include "apps/vintaro/session.h"
 #include "bench/console_options.h"
+#include "bench/drawn_lines.h"
 #include "src/draw.h"
 #include "src/isa.h"
 #include "src/report.h"
@@ -203,15 +204,7 @@ void laterStart(benchmark::State& state, VectorLevel level) {
 // The counter "solves" is scrambles per second of wall-clock time.
 void BM_BatchOneThread(benchmark::State& state) {
     constexpr int kScrambles = 4000;
-    static const std::string input = [] {
-        vtr::ScrambleDraws draws(5489);
-        std::string lines;
-        for (int n = 0; n < kScrambles; ++n) {
-            for (const int dial : draws.next()) lines += std::to_string(dial) + ' ';
-            lines.back() = '\n';
-        }
-        return lines;
-    }();
+    static const std::string input = vintaro_bench::drawnLines(5489, kScrambles);
     static const vtr::Solver solver;
     vtr::app::solver::BatchSettings settings;
     settings.threads = 1;

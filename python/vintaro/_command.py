@@ -109,6 +109,27 @@ class ProgressBar:
             self.drawn = False
 
 
-def fail(name, message, status):
+def say(name, message):
+    """One line on standard error, named by the command."""
     print(f"python3 -m vintaro.{name}: {message}", file=sys.stderr)
+
+
+def fail(name, message, status):
+    say(name, message)
     return status
+
+
+def run(name, bar, work):
+    """Runs work() and ends the progress bar: (0, its result), or, when it raises, one line on
+    standard error and (2, None) for a ValueError (a bad value), (1, None) for an OSError or a
+    RuntimeError."""
+    try:
+        result = work()
+    except ValueError as error:
+        bar.finish()
+        return fail(name, str(error), 2), None
+    except (OSError, RuntimeError) as error:
+        bar.finish()
+        return fail(name, str(error), 1), None
+    bar.finish()
+    return 0, result

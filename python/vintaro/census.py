@@ -130,9 +130,9 @@ def main(argv=None):
 
     def log(message):
         bar.finish()
-        print(f"python3 -m vintaro.{_NAME}: {message}", file=sys.stderr)
+        _command.say(_NAME, message)
 
-    try:
+    def count():
         # What the folder holds; the cluster is started only when something is missing.
         report = distributed.census(
             None, compute=False, log=log if options.report else lambda message: None, **arguments
@@ -140,13 +140,11 @@ def main(argv=None):
         if not options.report and report["classes_done"] < report["classes_total"]:
             with _command.client_for(options) as client:
                 report = distributed.census(client, progress=bar, log=log, **arguments)
-    except ValueError as error:
-        bar.finish()
-        return _command.fail(_NAME, str(error), 2)
-    except (OSError, RuntimeError) as error:
-        bar.finish()
-        return _command.fail(_NAME, str(error), 1)
-    bar.finish()
+        return report
+
+    status, report = _command.run(_NAME, bar, count)
+    if status:
+        return status
     report["seconds"] = time.monotonic() - started
     if options.format == "json":
         print(json.dumps(report))

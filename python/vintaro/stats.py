@@ -62,18 +62,16 @@ def main(argv=None):
     )
     options = parser.parse_args(argv)
     bar = _command.ProgressBar("stats")
-    try:
+
+    def solve():
         with _command.client_for(options) as client:
-            report = distributed.statistics(
+            return distributed.statistics(
                 client, options.count, options.stop, options.seed, options.shards, progress=bar
             )
-    except ValueError as error:
-        bar.finish()
-        return _command.fail(_NAME, str(error), 2)
-    except (OSError, RuntimeError) as error:
-        bar.finish()
-        return _command.fail(_NAME, str(error), 1)
-    bar.finish()
+
+    status, report = _command.run(_NAME, bar, solve)
+    if status:
+        return status
     if options.format == "json":
         print(json.dumps(report, separators=(",", ":")))
     else:

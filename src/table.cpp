@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "src/platform/file.h"
 #include "src/relaxation.h"
@@ -13,28 +12,21 @@ namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
-// Memory on 2 MiB boundaries, offered to the kernel for huge pages: a fresh buffer then faults
-// in a page per 2 MiB instead of one per 4 KiB, which on small virtual machines is much of a
-// start's time.
-class HugePageBuffer {
-  public:
-    explicit HugePageBuffer(std::size_t size)
-        : size_((size + kHugePage - 1) / kHugePage * kHugePage),
-          bytes_(static_cast<std::uint8_t*>(::operator new (size_, std::align_val_t{kHugePage}))) {
-        // Only advice: where huge pages are not to be had, the buffer works as it is.
-        platform::adviseHugePages(bytes_, size_);
-    }
-    ~HugePageBuffer() { ::operator delete (bytes_, std::align_val_t{kHugePage}); }
-    HugePageBuffer(const HugePageBuffer&) = delete;
-    HugePageBuffer& operator=(const HugePageBuffer&) = delete;
-    std::uint8_t* data() { return bytes_; }
-
-  private:
-    std::size_t size_;
-    std::uint8_t* bytes_;
-};
+constexpr std::size_t hugePageMultiple(std::size_t size) {
+    return (size + kHugePage - 1) / kHugePage * kHugePage;
+}
 
 }  // namespace
+
+HugePageBuffer::HugePageBuffer(std::size_t size)
+    : bytes_(static_cast<std::uint8_t*>(
+          ::operator new (hugePageMultiple(size), std::align_val_t{kHugePage}))) {
+    platform::adviseHugePages(bytes_, hugePageMultiple(size));
+}
+
+HugePageBuffer::~HugePageBuffer() {
+    ::operator delete (bytes_, std::align_val_t{kHugePage});
+}
 
 // The generation is a relaxation from the all-zero tuple alone.
 void generatePhase2Table(const std::uint8_t* moves, std::uint8_t* table) {
@@ -50,21 +42,6 @@ void generatePhase2Table(const std::uint8_t* moves, std::uint8_t* table, VectorL
     for (int block = 0; block < kBlockCount; ++block) {
         std::memcpy(table + block * kPositions, blocks + block * kBlockWidth, kPositions);
     }
-}
-
-namespace {
-constexpr std::size_t kBufferSize = (kTableSize + kHugePage - 1) / kHugePage * kHugePage;
-}  // namespace
-
-Phase2Table::Phase2Table()
-    : bytes_(
-          static_cast<std::uint8_t*>(::operator new (kBufferSize, std::align_val_t{kHugePage}))) {
-    // Only advice: where huge pages are not to be had, the buffer works as it is.
-    platform::adviseHugePages(bytes_, kBufferSize);
-}
-
-Phase2Table::~Phase2Table() {
-    ::operator delete (bytes_, std::align_val_t{kHugePage});
 }
 
 bool isValidPhase2Table(const std::uint8_t* table) {

@@ -4,6 +4,7 @@
 // once prepared and may then be shared between threads; preparing it is one thread's work.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
@@ -16,20 +17,32 @@ namespace vtr::detail {
 // The table file's name in the current directory, where the programs keep it by default.
 inline constexpr const char* kTableFileName = "phase2.table";
 
-// The table's 2,985,984 bytes, owned. Placed on 2 MiB boundaries and offered to the kernel for
-// huge pages: a start then faults in two pages instead of some 730, which on small virtual
-// machines is most of the start-up time.
-class Phase2Table {
+// Memory on 2 MiB boundaries, offered to the kernel for huge pages: a fresh buffer then faults
+// in a page per 2 MiB instead of one per 4 KiB, which on small virtual machines is much of a
+// start's time. Only advice: where huge pages are not to be had, the buffer works as it is.
+class HugePageBuffer {
   public:
-    Phase2Table();
-    ~Phase2Table();
-    Phase2Table(const Phase2Table&) = delete;
-    Phase2Table& operator=(const Phase2Table&) = delete;
+    explicit HugePageBuffer(std::size_t size);
+    ~HugePageBuffer();
+    HugePageBuffer(const HugePageBuffer&) = delete;
+    HugePageBuffer& operator=(const HugePageBuffer&) = delete;
     std::uint8_t* data() { return bytes_; }
     const std::uint8_t* data() const { return bytes_; }
 
   private:
     std::uint8_t* bytes_;
+};
+
+// The table's 2,985,984 bytes, owned, in a huge-page buffer: a start then faults in two pages
+// instead of some 730.
+class Phase2Table {
+  public:
+    Phase2Table() : buffer_(kTableSize) {}
+    std::uint8_t* data() { return buffer_.data(); }
+    const std::uint8_t* data() const { return buffer_.data(); }
+
+  private:
+    HugePageBuffer buffer_;
 };
 
 // What preparing a table from its file came to.

@@ -203,6 +203,7 @@ int Solver::lengthWithin(const Scramble& scramble, int stop) const {
 }
 
 static_assert(Solver::kMostThreads == detail::kMostThreads);
+static_assert(Solver::kScramblesPerThread == detail::kSolvesPerThread);
 
 bool Solver::optimalLengths(std::span<const Scramble> scrambles, std::span<std::int8_t> lengths,
                             unsigned threads, const StopRequested& stopRequested) const {
@@ -229,18 +230,17 @@ bool Solver::lengthsWithin(std::span<const Scramble> scrambles, int stop,
             },
             // Lengths read from the table take about 2 us each: ranges of a few milliseconds
             // keep the reads of several lengths under way across most of each range.
-            stopRequested, 2048);
+            stopRequested, {.mostRange = 2048, .perThread = detail::kSolvesPerThread});
     }
     const std::uint8_t* table = table_->bytes.data();
-    return detail::parallelFor(
-        scrambles.size(), threads,
-        [&](std::size_t begin, std::size_t end) {
-            for (std::size_t i = begin; i < end; ++i) {
-                lengths[i] = static_cast<std::int8_t>(
-                    detail::searchWithStop(scrambles[i].data(), table, stop));
-            }
-        },
-        stopRequested);
+    return detail::parallelFor(scrambles.size(), threads,
+                               [&](std::size_t begin, std::size_t end) {
+                                   for (std::size_t i = begin; i < end; ++i) {
+                                       lengths[i] = static_cast<std::int8_t>(detail::searchWithStop(
+                                           scrambles[i].data(), table, stop));
+                                   }
+                               },
+                               stopRequested, {.perThread = detail::kSolvesPerThread});
 }
 
 std::string_view version() {

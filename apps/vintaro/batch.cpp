@@ -181,18 +181,22 @@ class Batch {
         }
         std::exception_ptr failure;
         std::mutex failureLock;
-        vtr::detail::parallelFor(todo.size(), settings_.threads, [&](std::size_t b, std::size_t e) {
-            try {
-                for (std::size_t i = b; i < e; ++i) {
-                    Record& r = *todo[i];
-                    r.solution = solve_(r.scramble);
-                    r.replayed = vtr::applyMoves(r.scramble, r.solution.moves) == vtr::Scramble{};
-                }
-            } catch (...) {
-                const std::lock_guard hold(failureLock);
-                if (!failure) failure = std::current_exception();
-            }
-        });
+        vtr::detail::parallelFor(todo.size(), settings_.threads,
+                                 [&](std::size_t b, std::size_t e) {
+                                     try {
+                                         for (std::size_t i = b; i < e; ++i) {
+                                             Record& r = *todo[i];
+                                             r.solution = solve_(r.scramble);
+                                             r.replayed =
+                                                 vtr::applyMoves(r.scramble, r.solution.moves) ==
+                                                 vtr::Scramble{};
+                                         }
+                                     } catch (...) {
+                                         const std::lock_guard hold(failureLock);
+                                         if (!failure) failure = std::current_exception();
+                                     }
+                                 },
+                                 {}, {.perThread = vtr::detail::kSolvesPerThread});
         if (failure) std::rethrow_exception(failure);
     }
 

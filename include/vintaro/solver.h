@@ -6,6 +6,7 @@
 
 #include <vintaro/puzzle.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -162,8 +163,8 @@ class Solver {
 
     // Many scrambles at once on up to `threads` threads (0: all cores); lengths[i] belongs to
     // scrambles[i], whatever the thread count. The spans must have the same size. The threads
-    // are at most kMostThreads, and no more than there are scrambles: a larger count gives the
-    // same lengths on those. std::system_error when a thread cannot be started.
+    // are at most kMostThreads, and one per kScramblesPerThread scrambles (rounded up): a larger
+    // count gives the same lengths on those. std::system_error when a thread cannot be started.
     //
     // `stopRequested`, when given, is called on the calling thread only, between the runs of
     // scrambles that the thread solves itself, each a few milliseconds of work (at most 64
@@ -179,6 +180,8 @@ class Solver {
 
     // The most threads a many-scramble call runs on, whatever count it is given.
     static constexpr unsigned kMostThreads = 1024;
+    // A many-scramble call starts no thread for fewer scrambles than this.
+    static constexpr std::size_t kScramblesPerThread = 16;
 
     // The 2,985,984 bytes of the phase-2 table, for callers that keep or compare it.
     std::span<const std::uint8_t> table() const;

@@ -416,9 +416,12 @@ TEST_F(Failures, AddressSpaceLimitGivesStatusFive) {
         EXPECT_EQ(outcome.err, c.err);
     }
 #ifdef VINTARO_WITH_OPTIONS
+    // Seventeen lines: more than one thread's share of 16.
+    std::string seventeen;
+    for (int i = 0; i < 17; ++i) seventeen += zero;
     const Outcome thread = run({VINTARO_EXE,
                                 dir(),
-                                zero + zero,
+                                seventeen,
                                 addressSpaceLimit(12000 * 1024),
                                 {"--batch", "--threads", "2"}});
     EXPECT_EQ(thread.status, 5);

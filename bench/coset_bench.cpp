@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "src/coset.h"
+#include "src/coset_pass.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "apps/common/options.h"
 #include "apps/vintaro/options.h"
 #include "fuzz/fuzz_support.h"
-#include "src/notation.h"
+#include "src/move_text.h"
 #include "src/scramble_line.h"
 
 namespace {

@@ -1,9 +1,8 @@
-#include "src/coset.h"
-
 #include <algorithm>
 #include <stdexcept>
 #include <string>
 
+#include "src/coset_pass.h"
 #include "src/lanes/counters.h"
 #include "src/lanes/lanes.h"
 #include "src/moves.h"
@@ -43,9 +42,9 @@ void fillGroupCosts(const std::array<int, 4>& x, std::uint8_t* costs) {
 
 namespace {
 
-constexpr int kGroupSize = 20'736;  // 12^4 amounts of one group
-constexpr int kRowCount = 1'728;    // d rows (a6, a7, S)
-constexpr int kRowStride = 32;      // a d row twice over, then padding
+constexpr int kGroupSize = kCostSize;  // the amounts of one group
+constexpr int kRowCount = pow12(3);    // d rows (a6, a7, S)
+constexpr int kRowStride = 32;         // a d row twice over, then padding
 constexpr int kMaxGroupCost = 8;
 
 // What the scatter reads of one d row, the rows in the order of their cheapest candidate.
@@ -108,7 +107,7 @@ void CosetPass::scatter(const Coset& coset, int cap) {
                     row[a4] = row[a4 + 12] = cost;
                     low = std::min(low, cost);
                 }
-                std::fill(row + 24, row + kRowStride, kUnreached);
+                std::fill(row + 24, row + kRowStride, kUnreachedByte);
                 rowMin[r] = low;
             }
         }
@@ -126,7 +125,7 @@ void CosetPass::scatter(const Coset& coset, int cap) {
     }
 
     Block unreached;
-    unreached.lane.fill(kUnreached);
+    unreached.lane.fill(kUnreachedByte);
     std::fill(b.landing.begin(), b.landing.end(), unreached);
     const int lowestRow = *std::min_element(rowMin.begin(), rowMin.end());
     for (int cu = 0; cu <= kMaxGroupCost && cu + lowestRow <= cap; ++cu) {
@@ -134,8 +133,8 @@ void CosetPass::scatter(const Coset& coset, int cap) {
         const lanes::Bytes16 add = lanes::splat(static_cast<std::uint8_t>(cu));
         for (int n = b.uStart[cu]; n < b.uStart[cu + 1]; ++n) {
             const int u = b.uByCost[n];
-            const int a0 = u / 1728, a1 = u / 144 % 12, a2 = u / 12 % 12, a3 = u % 12;
-            const int tPlace = (a0 + a1 + a2 + a3) % 12 * 1728;
+            const auto [a0, a1, a2, a3] = groupAmounts(u);
+            const int tPlace = (a0 + a1 + a2 + a3) % 12 * kRowCount;
             // z0 = a6 - a3 and z1 = a7 - a2, at their places.
             std::array<int, 12> z0Place, z1Place;
             for (int x = 0; x < 12; ++x) {
@@ -315,8 +314,8 @@ LengthCounts CosetCounter::lengths(const Coset& coset) {
 void CosetCounter::distances(const Coset& coset, std::span<std::uint8_t> out) {
     requireCoset(coset);
     if (out.size() != kCosetSize) {
-        throw std::invalid_argument("distances need 2985984 bytes, not " +
-                                    std::to_string(out.size()));
+        throw std::invalid_argument("distances need " + std::to_string(kCosetSize) +
+                                    " bytes, not " + std::to_string(out.size()));
     }
     work_->pass.run(coset);
     work_->pass.copyValues(out.data());

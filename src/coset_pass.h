@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "src/puzzle.h"
+#include "src/constants.h"
 #include "src/relaxation.h"
 
 namespace vtr::detail {

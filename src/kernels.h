@@ -8,8 +8,8 @@
 #include <array>
 #include <cstdint>
 
+#include "src/constants.h"
 #include "src/isa.h"
-#include "src/puzzle.h"
 
 namespace vtr::detail {
 
@@ -27,7 +27,7 @@ struct alignas(64) ByteTable {
 
 // The table generator's working layout: 12^5 blocks of 16 bytes, five outer coordinates picking
 // the block and the sixth (inner) one the first 12 bytes; the other 4 are padding.
-inline constexpr int kBlockCount = 248'832;
+inline constexpr int kBlockCount = pow12(5);
 inline constexpr int kBlockWidth = 16;
 
 // Move rows that the generator applies together, slice by slice: each row's cycles stay within

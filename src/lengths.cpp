@@ -58,12 +58,8 @@ inline int smallestLane(std::uint64_t lanes) {
     return low;
 }
 
-// Working value of an entry not reached yet; one more still fits in 4 bits.
-constexpr std::uint8_t kUnreached = 14;
-
-// Powers of 12.
-constexpr std::array<std::uint64_t, 10> kPow = {
-    1, 12, 144, 1728, 20'736, 248'832, 2'985'984, 35'831'808, 429'981'696, 5'159'780'352};
+// Working value of an entry not reached yet, a nibble: one more still fits in 4 bits.
+constexpr std::uint8_t kUnreachedNibble = 14;
 
 // A block of 12 rows (d6 = 0..11) twice over, so that the block turned by r rows is the 72
 // bytes from 6r on.
@@ -93,7 +89,7 @@ inline void relaxBlocks(std::uint8_t* packed, const std::uint64_t* blocks, const
     // Nothing of these cycles reached yet: nothing changes.
     std::uint8_t reached = 0;
     for (std::size_t i = 0; i < kBlockBytes; ++i) {
-        reached |= static_cast<std::uint8_t>((lowLow[i] | lowHigh[i]) ^ (kUnreached * 0x11));
+        reached |= static_cast<std::uint8_t>((lowLow[i] | lowHigh[i]) ^ (kUnreachedNibble * 0x11));
     }
     if (reached == 0) return;
     for (std::size_t i = 0; i < kBlockBytes; ++i) {
@@ -126,7 +122,7 @@ void relaxMove(std::uint8_t* packed, const Half& move, unsigned threads,
     for (int p = 0; p < 7; ++p) {
         const int step = move[kIndexDials[p]];
         for (int o = 0; o < 12; ++o) {
-            for (int k = 0; k < 12; ++k) along[p][o][k] = (o + k * step) % 12 * kPow[6 - p];
+            for (int k = 0; k < 12; ++k) along[p][o][k] = (o + k * step) % 12 * pow12(6 - p);
         }
     }
     std::array<int, 12> turn{};
@@ -160,7 +156,7 @@ void relaxMove(std::uint8_t* packed, const Half& move, unsigned threads,
 void placeByD8(std::uint8_t* packed, unsigned threads) {
     parallelFor(kRows, threads, [&](std::size_t begin, std::size_t end) {
         for (std::size_t row = begin; row < end; ++row) {
-            const int x = static_cast<int>(row / kPow[7]);
+            const int x = static_cast<int>(row / pow12(7));
             if (x != 0) storeRow(packed + 6 * row, rotateUp(loadRow(packed + 6 * row), x));
         }
     });
@@ -204,8 +200,8 @@ Halves halvesOf(const int* s) {
 void buildHalfTable(std::uint8_t* packed, unsigned threads,
                     const std::function<void(double)>& progress) {
     // Every entry unreached but the all-zero one (index 0, the low nibble of byte 0).
-    std::memset(packed, kUnreached * 0x11, kPackedBytes);
-    packed[0] = kUnreached << 4;
+    std::memset(packed, kUnreachedNibble * 0x11, kPackedBytes);
+    packed[0] = kUnreachedNibble << 4;
     const std::thread::id caller = std::this_thread::get_id();
     std::atomic<int> done{0};
     constexpr int kItems = 15 * 144 + 1;

@@ -31,7 +31,7 @@
 #include <string>
 #include <string_view>
 
-#include "src/puzzle.h"
+#include "src/constants.h"
 
 namespace vtr::detail::platform {
 class MappedFile;
@@ -47,10 +47,10 @@ inline constexpr std::array<int, kHalfDials> kIndexDials = {4, 1, 3, 5, 7, 0, 2,
 // d13->d7.
 inline constexpr std::array<int, 5> kRenamed = {1, 5, 4, 3, 7};
 
-inline constexpr std::uint64_t kEntries = 5'159'780'352;  // 12^9
-inline constexpr std::uint64_t kSlices = 248'832;         // 12^5
-inline constexpr int kSliceEntries = 20'736;              // 12^4
-inline constexpr int kBlocks = 144;                       // per slice
+inline constexpr std::uint64_t kEntries = pow12(9);
+inline constexpr std::uint64_t kSlices = pow12(5);
+inline constexpr int kSliceEntries = pow12(4);
+inline constexpr int kBlocks = 144;  // per slice
 inline constexpr int kBlockEntries = 144;
 inline constexpr std::uint64_t kRows = kEntries / 12;  // rows of 12 entries (d8 = 0..11), 6 bytes
 inline constexpr std::size_t kPackedBytes = kEntries / 2;

@@ -1,4 +1,4 @@
-#include "src/notation.h"
+#include "src/move_text.h"
 
 #include <vintaro/notation.h>
 

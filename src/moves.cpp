@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "src/move_text.h"
 #include "src/near_zero.h"
-#include "src/notation.h"
 
 namespace vtr::detail {
 
@@ -70,7 +70,8 @@ struct Shares {
 
 const Shares& shares() {
     static const Shares s = [] {
-        static constexpr std::array<int, kCoordCount> kFloorPlace = {1'728, 144, 12, 1, 20'736, 0};
+        static constexpr std::array<int, kCoordCount> kFloorPlace = {pow12(3), pow12(2), pow12(1),
+                                                                     1,        pow12(4), 0};
         Shares t;
         for (int j = 0; j < kCoordCount; ++j) {
             for (int c = 0; c < kPositions; ++c) {

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "src/puzzle.h"
+#include "src/constants.h"
 
 namespace vtr::detail {
 

@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "src/constants.h"
 #include "src/isa.h"
 #include "src/kernels.h"
-#include "src/puzzle.h"
 
 namespace vtr::detail {
 
@@ -31,7 +31,7 @@ constexpr int blockIndex(int o0, int o1, int o2, int o3, int o4) {
 
 // Working value of a tuple not reached yet: above any real distance, and small enough that
 // adding one cannot wrap a byte.
-inline constexpr std::uint8_t kUnreached = 0x40;
+inline constexpr std::uint8_t kUnreachedByte = 0x40;
 
 // Relaxes all 14 rows of `moves` (14 x 6) over kBlockCount blocks at `blocks` (16-byte aligned),
 // starting with c4 inner and ending with c5 inner (the layout of the phase-2 index): the rows

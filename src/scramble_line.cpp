@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "src/notation.h"
+#include "src/move_text.h"
 
 namespace vtr::detail {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "src/notation.h"
+#include "src/move_text.h"
 
 namespace vtr::detail {
 

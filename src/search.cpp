@@ -88,7 +88,7 @@ struct AmountTables {
 AmountTables buildAmountTables() {
     AmountTables t;
     for (int index = 0; index < kCostSize; ++index) {
-        const int i = index / 1728, j = index / 144 % 12, k = index / 12 % 12, l = index % 12;
+        const auto [i, j, k, l] = groupAmounts(index);
         t.uSum[index] = {static_cast<std::uint8_t>((i + j + k) % 12),
                          static_cast<std::uint8_t>((i + j + l) % 12),
                          static_cast<std::uint8_t>((i + k + l) % 12),
@@ -233,8 +233,9 @@ void buildBounds(Context& ctx) {
 }
 
 Amounts amountsOf(int u, int d) {
-    return {u / 1728, u / 144 % 12, u / 12 % 12, u % 12,
-            d / 1728, d / 144 % 12, d / 12 % 12, d % 12};
+    const auto [a0, a1, a2, a3] = groupAmounts(u);
+    const auto [a4, a5, a6, a7] = groupAmounts(d);
+    return {a0, a1, a2, a3, a4, a5, a6, a7};
 }
 
 struct Event {

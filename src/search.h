@@ -8,8 +8,8 @@
 #include <array>
 #include <cstdint>
 
+#include "src/constants.h"
 #include "src/isa.h"
-#include "src/puzzle.h"
 
 namespace vtr::detail {
 

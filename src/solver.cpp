@@ -3,8 +3,8 @@
 
 #include "src/isa.h"
 #include "src/lengths.h"
+#include "src/move_text.h"
 #include "src/moves.h"
-#include "src/notation.h"
 #include "src/parallel.h"
 #include "src/report.h"
 #include "src/search.h"

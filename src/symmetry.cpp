@@ -10,7 +10,7 @@ namespace vtr::detail {
 
 namespace {
 
-constexpr std::uint32_t kHalf = 20'736;  // 12^4: coset numbers are u * kHalf + d
+constexpr std::uint32_t kHalf = pow12(4);  // coset numbers are u * kHalf + d
 
 // The backtracking search: dial i of the image takes sign[i] times dial source[i]. Each slot
 // keeps the set of signed effects (bit 2s + 0 for slot s's effect, 2s + 1 for its negation)
@@ -108,7 +108,8 @@ CosetAction cosetAction(const Symmetry& symmetry) {
         for (std::uint32_t x = 0; x < kHalf; ++x) {
             Coset image{};
             for (int k = 0; k < 4; ++k) {
-                static constexpr std::array<std::uint32_t, 4> kDigitPlace = {1728, 144, 12, 1};
+                static constexpr std::array<std::uint32_t, 4> kDigitPlace = {pow12(3), pow12(2),
+                                                                             pow12(1), 1};
                 const int digit = static_cast<int>(x / kDigitPlace[k] % 12);
                 const int k8 = 4 * half + k;
                 image[to[k8]] = (image[to[k8]] + 12 + sign[k8] * digit) % 12;

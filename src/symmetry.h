@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "src/puzzle.h"
+#include "src/constants.h"
 
 namespace vtr::detail {
 
@@ -27,7 +27,7 @@ struct CosetAction {
     std::vector<std::uint32_t> high;  // 12^4 entries
     std::vector<std::uint32_t> low;   // 12^4 entries
     std::uint32_t operator()(std::uint32_t coset) const {
-        return high[coset / 20'736] + low[coset % 20'736];
+        return high[coset / kCostSize] + low[coset % kCostSize];
     }
 };
 CosetAction cosetAction(const Symmetry& symmetry);

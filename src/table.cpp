@@ -36,7 +36,7 @@ void generatePhase2Table(const std::uint8_t* moves, std::uint8_t* table) {
 void generatePhase2Table(const std::uint8_t* moves, std::uint8_t* table, VectorLevel level) {
     HugePageBuffer buffer(std::size_t{kBlockCount} * kBlockWidth);
     std::uint8_t* blocks = buffer.data();
-    std::fill_n(blocks, std::size_t{kBlockCount} * kBlockWidth, kUnreached);
+    std::fill_n(blocks, std::size_t{kBlockCount} * kBlockWidth, kUnreachedByte);
     blocks[0] = 0;
     relaxAllRows(blocks, moves, level);
     for (int block = 0; block < kBlockCount; ++block) {

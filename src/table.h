@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "src/constants.h"
 #include "src/isa.h"
-#include "src/puzzle.h"
 
 namespace vtr::detail {
 

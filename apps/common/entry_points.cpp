@@ -5,7 +5,7 @@
 
 #include "apps/common/table_start.h"
 #include "src/moves.h"
-#include "src/notation.h"
+#include "src/move_text.h"
 #include "src/search.h"
 #include "src/table.h"
 

@@ -29,8 +29,8 @@ inline constexpr int kInvariantCount = 8;
 using Coset = std::array<int, kInvariantCount>;
 
 // 12^8 cosets of 12^6 positions each.
-inline constexpr std::uint32_t kCosetCount = 429'981'696;
-inline constexpr std::uint32_t kCosetSize = 2'985'984;
+inline constexpr std::uint32_t kCosetCount = pow12(8);
+inline constexpr std::uint32_t kCosetSize = pow12(6);
 
 // The longest optimal length a coset count holds; every position of every coset counted so far
 // is within it (a counter that meets a longer one says so).

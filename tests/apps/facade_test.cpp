@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "apps/common/entry_points.h"
-#include "src/notation.h"
+#include "src/move_text.h"
 #include "src/table.h"
 #include "tests/support/support.h"
 

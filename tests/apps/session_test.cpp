@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "src/puzzle.h"
+#include "src/constants.h"
 #include "tests/support/support.h"
 
 namespace {

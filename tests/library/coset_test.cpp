@@ -1,7 +1,7 @@
 // Whole cosets against the solver, position by position, and against the phase-2 table; the
 // pruned scatter against the scatter of every candidate. (coset_exhaustive_test holds whole
 // cosets against the solver at every position.)
-#include "src/coset.h"
+#include "src/coset_pass.h"
 
 #include <gtest/gtest.h>
 #include <vintaro/vintaro.h>

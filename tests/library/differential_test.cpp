@@ -10,7 +10,7 @@
 #include "apps/vintaro/interactive_search.h"
 #include "src/isa.h"
 #include "src/moves.h"
-#include "src/notation.h"
+#include "src/move_text.h"
 #include "src/report.h"
 #include "src/search.h"
 #include "tests/support/oracle.h"

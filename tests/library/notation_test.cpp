@@ -1,5 +1,5 @@
 // The notation: solutions written as the programs print them, and move text read back.
-#include "src/notation.h"
+#include "src/move_text.h"
 
 #include <gtest/gtest.h>
 #include <vintaro/notation.h>

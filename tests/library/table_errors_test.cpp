@@ -175,6 +175,7 @@ TEST(TableFileErrors, EachSaysItsCauseAndWhatIsThereStaysAsItWas) {
             expected.problem = {row.problem, row.code};
             EXPECT_EQ(expected, vtr::detail::prepareTable(table.data(), dir / row.path));
             if (row.written) {
+                // The table file's length as the format fixes it, written out.
                 EXPECT_EQ(std::string(row.path) + " file 2985984 table\n", listing(dir.path()));
             } else {
                 EXPECT_EQ(before, listing(dir.path()));

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+// The oracle spells out its sizes and place values (12^6 tuples, 12^4 amounts of a group) rather
+// than taking them from the library's constants: it shares no arithmetic with the code it checks.
 namespace vtr::oracle {
 
 void generateByScanning(const std::uint8_t* moves, std::uint8_t* table) {

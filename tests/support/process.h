@@ -140,6 +140,7 @@ struct DirState {
 
 DirState describe(const std::filesystem::path& dir);
 
+// The table file's length as the format fixes it, written out rather than taken from the code.
 inline const std::string kOnlyTheTable = "phase2.table file 2985984 whole\n";
 
 // A UNIX socket bound at `file`, kept there after its descriptor is closed: something in a

@@ -222,7 +222,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-    RatioReporter reporter(vintaro_bench::consoleOptions(argc, argv));
+    RatioReporter reporter(vtr::bench::consoleOptions(argc, argv));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nRatios of medians, per scramble (how many times faster the second is):\n");

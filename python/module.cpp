@@ -596,7 +596,7 @@ Each row's search ends at the first solution of at most `stop` moves, else gives
 optimal length; stop 0 (or less) gives optimal lengths. Otherwise as optimal_lengths.)");
 
     m.def(
-        "isa", [] { return std::string(vtr::vectorLevel()); },
+        "isa", [] { return std::string(vtr::isa()); },
         R"(isa() -> str
 
 The vector level the solver runs at: 'scalar', 'sse2', 'avx2' or 'avx512' on x86-64,

@@ -22,21 +22,6 @@ void appendMove(std::string& text, std::string_view name, int amount) {
     }
 }
 
-std::string moveText(std::span<const Move> moves) {
-    std::string text;
-    for (const Move& move : moves) appendMove(text, kMoveNames[move.slot], move.amount);
-    if (!text.empty()) text.erase(0, 1);
-    return text;
-}
-
-std::optional<std::vector<Move>> parseMoveText(std::string_view text, std::string* error) {
-    std::vector<Move> moves;
-    MoveTextReader reader(&moves);
-    reader.feed(text);
-    if (!reader.finish(error)) return std::nullopt;
-    return moves;
-}
-
 void MoveTextReader::fail(const char* what, std::size_t at) {
     error_ = std::string(what) + " at character " + std::to_string(at + 1);
     state_ = State::kFault;
@@ -44,7 +29,7 @@ void MoveTextReader::fail(const char* what, std::size_t at) {
 
 void MoveTextReader::endMove() {
     const Move move{slot_, amount_};
-    scramble_ = afterMoves(scramble_, {&move, 1});
+    scramble_ = applyMoves(scramble_, {&move, 1});
     if (moves_ != nullptr) moves_->push_back(move);
     state_ = State::kBetween;
 }
@@ -136,14 +121,20 @@ std::optional<int> slotOf(std::string_view name) {
 
 std::string formatMoves(std::span<const Move> moves) {
     detail::requireMoves(moves);
-    return detail::moveText(moves);
+    std::string text;
+    for (const Move& move : moves)
+        detail::appendMove(text, detail::kMoveNames[move.slot], move.amount);
+    if (!text.empty()) text.erase(0, 1);
+    return text;
 }
 
 std::vector<Move> parseMoves(std::string_view text) {
+    std::vector<Move> moves;
+    detail::MoveTextReader reader(&moves);
+    reader.feed(text);
     std::string error;
-    auto moves = detail::parseMoveText(text, &error);
-    if (!moves) throw std::invalid_argument(error);
-    return std::move(*moves);
+    if (!reader.finish(&error)) throw std::invalid_argument(error);
+    return moves;
 }
 
 Scramble scrambleFromMoves(std::string_view text) {

@@ -30,14 +30,6 @@ constexpr bool isBlank(char c) {
 // (1 bare, 2..6 as the digit, 7..10 as 12 - x with an apostrophe, 11 as the apostrophe alone).
 void appendMove(std::string& text, std::string_view name, int amount);
 
-// The move text of `moves` (slots 0..29, amounts 0..11), without the leading space.
-std::string moveText(std::span<const Move> moves);
-
-// Reads move text: moves separated by white space, each a slot name ("UDDD u") followed at once
-// by nothing (amount 1), a number 1..11, a number and an apostrophe (12 minus it), or an
-// apostrophe alone (11). On failure, `error` says what is wrong and where.
-std::optional<std::vector<Move>> parseMoveText(std::string_view text, std::string* error);
-
 // The one reader of move text, fed in pieces of any size, in constant memory: it turns all
 // zeros by each move as the move ends, so that at the end it holds the scramble the moves make
 // from all zeros; optionally it also keeps the moves. The first fault ends the reading, and

@@ -195,17 +195,6 @@ std::vector<Move> movesOf(const std::array<int, kSlotCount>& amounts) {
     return moves;
 }
 
-Scramble afterMoves(Scramble scramble, std::span<const Move> moves) {
-    for (const Move& move : moves) {
-        for (int i = 0; i < kDialCount; ++i) {
-            // An effect of -1 turned by k is 12 - k; every sum stays non-negative.
-            scramble[i] = (scramble[i] + (kPositions + kMoveEffects[move.slot][i]) * move.amount) %
-                          kPositions;
-        }
-    }
-    return scramble;
-}
-
 void requireDials(const Scramble& scramble) {
     for (const int dial : scramble) {
         if (dial < 0 || dial >= kPositions) {
@@ -260,7 +249,16 @@ Scramble reduce(std::span<const long long> values) {
 Scramble applyMoves(const Scramble& scramble, std::span<const Move> moves) {
     detail::requireDials(scramble);
     detail::requireMoves(moves);
-    return detail::afterMoves(scramble, moves);
+    Scramble after = scramble;
+    for (const Move& move : moves) {
+        for (int i = 0; i < kDialCount; ++i) {
+            // An effect of -1 turned by k is 12 - k; every sum stays non-negative.
+            after[i] =
+                (after[i] + (kPositions + detail::kMoveEffects[move.slot][i]) * move.amount) %
+                kPositions;
+        }
+    }
+    return after;
 }
 
 }  // namespace vtr

@@ -39,7 +39,7 @@ inline constexpr std::uint8_t kUnreachedByte = 0x40;
 // 0), then the rest. Each row must turn c4 or c5 by one unit, and not both. Moves of one row
 // commute and two of them merge into one, so relaxing every row once, in any order, turns values
 // v into the smallest v(t') + distance(t', t) over all tuples t'.
-void relaxAllRows(std::uint8_t* blocks, const std::uint8_t* moves, VectorLevel level);
+void relaxAllRows(std::uint8_t* blocks, const std::uint8_t* moves, Isa level);
 void relaxAllRows(Blocks& blocks, const std::uint8_t* moves);
 
 }  // namespace vtr::detail

@@ -43,7 +43,7 @@
 // The loops over whole cost tables are the vector kernels of the process's level
 // (src/kernels.h); everything else here is plain code, the same at every level.
 
-namespace vtr::detail {
+namespace vtr::detail::search {
 namespace {
 
 // One more than the largest phase-1 cost of a group (eight amounts, each 0 or a move).
@@ -392,7 +392,7 @@ std::uint32_t examinedWithin(const Context& ctx, int u, int from, int to, int be
 namespace {
 
 // The improvements in the order found; the examined count too where `count` says so.
-FullSearch search(const int* scramble, const std::uint8_t* table, VectorLevel level, bool count) {
+FullSearch run(const int* scramble, const std::uint8_t* table, Isa level, bool count) {
     Context ctx(kernelsFor(level));
     buildContext(scramble, table, ctx);
     FullSearch result;
@@ -438,15 +438,15 @@ FullSearch search(const int* scramble, const std::uint8_t* table, VectorLevel le
 
 }  // namespace
 
-FullSearch searchAll(const int* scramble, const std::uint8_t* table, VectorLevel level) {
-    return search(scramble, table, level, true);
+FullSearch whole(const int* scramble, const std::uint8_t* table, Isa level) {
+    return run(scramble, table, level, true);
 }
 
-FullSearch searchBest(const int* scramble, const std::uint8_t* table, VectorLevel level) {
-    return search(scramble, table, level, false);
+FullSearch best(const int* scramble, const std::uint8_t* table, Isa level) {
+    return run(scramble, table, level, false);
 }
 
-Bounded firstWithin(const int* scramble, const std::uint8_t* table, int length, VectorLevel level) {
+Bounded firstWithin(const int* scramble, const std::uint8_t* table, int length, Isa level) {
     Context ctx(kernelsFor(level));
     buildContext(scramble, table, ctx);
     // Every candidate's phase-1 cost is at most its total, so a best length one above `length`
@@ -456,7 +456,7 @@ Bounded firstWithin(const int* scramble, const std::uint8_t* table, int length, 
     return {true, e.total, amountsOf(e.u, e.d)};
 }
 
-int searchWithStop(const int* scramble, const std::uint8_t* table, int stopAt, VectorLevel level) {
+int withStop(const int* scramble, const std::uint8_t* table, int stopAt, Isa level) {
     Context ctx(kernelsFor(level));
     buildContext(scramble, table, ctx);
     int best = ctx.baseLength;
@@ -473,20 +473,20 @@ int searchWithStop(const int* scramble, const std::uint8_t* table, int stopAt, V
     }
 }
 
-FullSearch searchAll(const int* scramble, const std::uint8_t* table) {
-    return searchAll(scramble, table, chosenLevel());
+FullSearch whole(const int* scramble, const std::uint8_t* table) {
+    return whole(scramble, table, chosenIsa());
 }
 
-int searchWithStop(const int* scramble, const std::uint8_t* table, int stopAt) {
-    return searchWithStop(scramble, table, stopAt, chosenLevel());
+int withStop(const int* scramble, const std::uint8_t* table, int stopAt) {
+    return withStop(scramble, table, stopAt, chosenIsa());
 }
 
-FullSearch searchBest(const int* scramble, const std::uint8_t* table) {
-    return searchBest(scramble, table, chosenLevel());
+FullSearch best(const int* scramble, const std::uint8_t* table) {
+    return best(scramble, table, chosenIsa());
 }
 
 Bounded firstWithin(const int* scramble, const std::uint8_t* table, int length) {
-    return firstWithin(scramble, table, length, chosenLevel());
+    return firstWithin(scramble, table, length, chosenIsa());
 }
 
-}  // namespace vtr::detail
+}  // namespace vtr::detail::search

@@ -11,7 +11,7 @@
 #include "src/constants.h"
 #include "src/isa.h"
 
-namespace vtr::detail {
+namespace vtr::detail::search {
 
 // A candidate that lowered the best length.
 struct Improvement {
@@ -35,7 +35,7 @@ struct FullSearch {
 };
 
 // Runs the whole search of `scramble` (dials 0..11).
-FullSearch searchAll(const int* scramble, const std::uint8_t* table);
+FullSearch whole(const int* scramble, const std::uint8_t* table);
 
 // The first candidate in candidate order whose total is at most `length`, with that total, or
 // nothing when none is that short. Given the optimal length, it is the solution a full search
@@ -48,17 +48,17 @@ struct Bounded {
 Bounded firstWithin(const int* scramble, const std::uint8_t* table, int length);
 
 // The same search without the examined count (left 0): what a solution needs, a little faster.
-FullSearch searchBest(const int* scramble, const std::uint8_t* table);
+FullSearch best(const int* scramble, const std::uint8_t* table);
 
 // The statistics search: stops at the first examined candidate whose total is at most `stopAt`
 // and returns that total; otherwise returns the optimal length. A `stopAt` of 0 or less always
 // yields the optimal length.
-int searchWithStop(const int* scramble, const std::uint8_t* table, int stopAt);
+int withStop(const int* scramble, const std::uint8_t* table, int stopAt);
 
-// The same with the kernels of a given built level instead of the process's (chosenLevel()).
-FullSearch searchAll(const int* scramble, const std::uint8_t* table, VectorLevel level);
-FullSearch searchBest(const int* scramble, const std::uint8_t* table, VectorLevel level);
-int searchWithStop(const int* scramble, const std::uint8_t* table, int stopAt, VectorLevel level);
-Bounded firstWithin(const int* scramble, const std::uint8_t* table, int length, VectorLevel level);
+// The same with the kernels of a given built level instead of the process's (chosenIsa()).
+FullSearch whole(const int* scramble, const std::uint8_t* table, Isa level);
+FullSearch best(const int* scramble, const std::uint8_t* table, Isa level);
+int withStop(const int* scramble, const std::uint8_t* table, int stopAt, Isa level);
+Bounded firstWithin(const int* scramble, const std::uint8_t* table, int length, Isa level);
 
-}  // namespace vtr::detail
+}  // namespace vtr::detail::search

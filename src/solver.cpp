@@ -20,11 +20,11 @@ Solution solutionOf(const Scramble& scramble, int length, const Amounts& amounts
         movesOf(phase2TableSolutionAmounts(scramble.data(), amounts.data(), table, length));
     int phase1 = 0;
     for (const Move& m : moves) phase1 += m.slot < kPhase1SlotCount;
-    std::string text = moveText(moves);
+    std::string text = formatMoves(moves);
     return {length, phase1, std::move(moves), std::move(text)};
 }
 
-SearchReport reportOf(const Scramble& scramble, const FullSearch& search,
+SearchReport reportOf(const Scramble& scramble, const search::FullSearch& search,
                       const std::uint8_t* table) {
     SearchReport report;
     report.baseLength = search.baseLength;
@@ -174,18 +174,19 @@ Solution Solver::solve(const Scramble& scramble) const {
         // Knowing the length, the first candidate within it is the search's solution.
         const int length = detail::lengths::optimalLength(
             lengths_->table.packed(), lengths_->table.minima(), scramble.data());
-        const detail::Bounded first = detail::firstWithin(scramble.data(), table, length);
+        const detail::search::Bounded first =
+            detail::search::firstWithin(scramble.data(), table, length);
         // Only a lengths table at odds with the search could leave it without a candidate.
         if (first.found) return detail::solutionOf(scramble, first.total, first.amounts, table);
     }
-    const detail::FullSearch search = detail::searchBest(scramble.data(), table);
+    const detail::search::FullSearch search = detail::search::best(scramble.data(), table);
     return detail::solutionOf(scramble, search.bestLength, search.best, table);
 }
 
 SearchReport Solver::report(const Scramble& scramble) const {
     detail::requireDials(scramble);
     const std::uint8_t* table = table_->bytes.data();
-    return detail::reportOf(scramble, detail::searchAll(scramble.data(), table), table);
+    return detail::reportOf(scramble, detail::search::whole(scramble.data(), table), table);
 }
 
 int Solver::optimalLength(const Scramble& scramble) const {
@@ -199,7 +200,7 @@ int Solver::lengthWithin(const Scramble& scramble, int stop) const {
         return detail::lengths::optimalLength(lengths_->table.packed(), lengths_->table.minima(),
                                               scramble.data());
     }
-    return detail::searchWithStop(scramble.data(), table_->bytes.data(), stop);
+    return detail::search::withStop(scramble.data(), table_->bytes.data(), stop);
 }
 
 static_assert(Solver::kMostThreads == detail::kMostThreads);
@@ -218,7 +219,7 @@ bool Solver::lengthsWithin(std::span<const Scramble> scrambles, int stop,
     }
     for (const Scramble& s : scrambles) detail::requireDials(s);
     // The level is chosen here, where a bad VINTARO_ISA can throw, rather than on a helper thread.
-    detail::chosenLevel();
+    detail::chosenIsa();
     if (lengths_ && stop <= 0) {
         const detail::lengths::LengthsTable& t = lengths_->table;
         return detail::parallelFor(
@@ -236,8 +237,9 @@ bool Solver::lengthsWithin(std::span<const Scramble> scrambles, int stop,
     return detail::parallelFor(scrambles.size(), threads,
                                [&](std::size_t begin, std::size_t end) {
                                    for (std::size_t i = begin; i < end; ++i) {
-                                       lengths[i] = static_cast<std::int8_t>(detail::searchWithStop(
-                                           scrambles[i].data(), table, stop));
+                                       lengths[i] =
+                                           static_cast<std::int8_t>(detail::search::withStop(
+                                               scrambles[i].data(), table, stop));
                                    }
                                },
                                stopRequested, {.perThread = detail::kSolvesPerThread});
@@ -247,8 +249,8 @@ std::string_view version() {
     return VINTARO_VERSION;
 }
 
-std::string_view vectorLevel() {
-    return detail::levelName(detail::chosenLevel());
+std::string_view isa() {
+    return detail::isaName(detail::chosenIsa());
 }
 
 }  // namespace vtr

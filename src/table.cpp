@@ -30,10 +30,10 @@ HugePageBuffer::~HugePageBuffer() {
 
 // The generation is a relaxation from the all-zero tuple alone.
 void generatePhase2Table(const std::uint8_t* moves, std::uint8_t* table) {
-    generatePhase2Table(moves, table, chosenLevel());
+    generatePhase2Table(moves, table, chosenIsa());
 }
 
-void generatePhase2Table(const std::uint8_t* moves, std::uint8_t* table, VectorLevel level) {
+void generatePhase2Table(const std::uint8_t* moves, std::uint8_t* table, Isa level) {
     HugePageBuffer buffer(std::size_t{kBlockCount} * kBlockWidth);
     std::uint8_t* blocks = buffer.data();
     std::fill_n(blocks, std::size_t{kBlockCount} * kBlockWidth, kUnreachedByte);

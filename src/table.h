@@ -85,7 +85,7 @@ struct TableFileResult : TableFileOutcome {
 // 14 x 6 move table; each row must turn c4 or c5, but not both, by one unit.
 // Its vector loops run at the process's level (src/isa.h), or at a given built one.
 void generatePhase2Table(const std::uint8_t* moves, std::uint8_t* table);
-void generatePhase2Table(const std::uint8_t* moves, std::uint8_t* table, VectorLevel level);
+void generatePhase2Table(const std::uint8_t* moves, std::uint8_t* table, Isa level);
 inline void generatePhase2Table(std::uint8_t* table) {
     generatePhase2Table(kPhase2Moves.data(), table);
 }

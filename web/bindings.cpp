@@ -136,6 +136,13 @@ val nextDraw(vtr::ScrambleDraws& draws) {
     return arrayOf(draws.next());
 }
 
+// The vector level by the name VINTARO_ISA, vtr::isa() and Python's isa() give it ("simd128").
+std::string isa() {
+    return std::string(vtr::isa());
+}
+
+// The lane seam's own name for it ("SIMD128"), which the page shows; kept beside isa() while the
+// page reads it.
 std::string lanesName() {
     return vtr::detail::lanes::kName;
 }
@@ -150,6 +157,7 @@ EMSCRIPTEN_BINDINGS(vintaro) {
     emscripten::function("moveSlots", &moveSlots);
     emscripten::function("readScramble", &readScramble);
     emscripten::function("applyMove", &applyMove);
+    emscripten::function("isa", &isa);
     emscripten::function("lanesName", &lanesName);
     emscripten::function("version", &version);
     emscripten::class_<PageSolver>("Solver")

@@ -4,8 +4,8 @@
 #include <iostream>
 
 #include "apps/common/table_start.h"
-#include "src/moves.h"
 #include "src/move_text.h"
+#include "src/moves.h"
 #include "src/search.h"
 #include "src/table.h"
 
@@ -20,7 +20,7 @@ void vintaro::preparePhase2Table(const std::uint8_t* phase2Moves, std::uint8_t* 
 }
 
 int vintaro::solveScramble(const int* scramble, const std::uint8_t* phase2Table, int stopAt) {
-    return vtr::detail::searchWithStop(scramble, phase2Table, stopAt);
+    return vtr::detail::search::withStop(scramble, phase2Table, stopAt);
 }
 
 void vintaro::printSolution(const int* scramble, const int* phase1Amounts,

@@ -18,8 +18,7 @@ int main(int argc, char** argv) {
     return vtr::app::runGuarded(
         "vintaro", std::cout, std::cerr,
         [&] {
-            if (const auto status = vtr::app::chooseVectorLevel("vintaro", std::cerr))
-                return *status;
+            if (const auto status = vtr::app::chooseIsa("vintaro", std::cerr)) return *status;
             // Started without arguments, the program is exactly the interactive solver.
             if (argc <= 1) return vintaro::vintaroMain();
 #ifdef VINTARO_WITH_OPTIONS

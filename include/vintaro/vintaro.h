@@ -9,6 +9,7 @@
 #include <vintaro/puzzle.h>
 #include <vintaro/solver.h>
 #include <vintaro/statistics.h>
+#include <vintaro/symmetry.h>
 
 #include <string_view>
 
@@ -23,6 +24,6 @@ std::string_view version();
 // environment variable VINTARO_ISA when it is set (a level the processor lacks is capped down to
 // one it has). Every level gives the same results. std::invalid_argument, naming the variable,
 // when VINTARO_ISA names no level of the architecture.
-std::string_view vectorLevel();
+std::string_view isa();
 
 }  // namespace vtr

@@ -417,7 +417,7 @@ TEST(BatchProgram, UsageErrorsTouchNothing) {
          {"--version"},
          "",
          0,
-         "vintaro 1.1.0\nvector level: " + std::string(vtr::vectorLevel()) + "\n",
+         "vintaro 1.1.0\nvector level: " + std::string(vtr::isa()) + "\n",
          ""},
         {"unknown",
          {"--bogus"},

@@ -92,9 +92,9 @@ TEST(Api, ManyAtOnceIsTheSameForEveryThreadCount) {
         solver().lengthsWithin(scrambles, stop, two, 2);
         EXPECT_EQ(one, two);
         for (std::size_t i = 0; i < scrambles.size(); ++i) {
-            ASSERT_EQ(
-                vtr::detail::searchWithStop(scrambles[i].data(), vtr::test::generatedTable(), stop),
-                one[i])
+            ASSERT_EQ(vtr::detail::search::withStop(scrambles[i].data(),
+                                                    vtr::test::generatedTable(), stop),
+                      one[i])
                 << i;
         }
     }

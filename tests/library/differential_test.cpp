@@ -9,8 +9,8 @@
 
 #include "apps/vintaro/interactive_search.h"
 #include "src/isa.h"
-#include "src/moves.h"
 #include "src/move_text.h"
+#include "src/moves.h"
 #include "src/report.h"
 #include "src/search.h"
 #include "tests/support/oracle.h"
@@ -27,7 +27,7 @@ int scrambleCount() {
 }
 
 // The interactive program's report of a finished search.
-std::string report(const FullSearch& search, const Scramble& s) {
+std::string report(const search::FullSearch& search, const Scramble& s) {
     std::ostringstream out;
     vtr::app::solver::writeSearchReport(out, reportOf(s, search, vtr::test::generatedTable()));
     return out.str();
@@ -38,18 +38,17 @@ void compare(const Scramble& s) {
     const std::uint8_t* table = vtr::test::generatedTable();
     const vtr::oracle::Walk walk = vtr::oracle::exhaustiveWalk(s.data(), table);
     const std::string expected = report(walk.full, s);
-    for (const VectorLevel level : runnableLevels()) {
-        const std::string row =
-            ::testing::PrintToString(s) + " at " + std::string(levelName(level));
-        const FullSearch search = searchAll(s.data(), table, level);
+    for (const Isa level : runnableIsas()) {
+        const std::string row = ::testing::PrintToString(s) + " at " + std::string(isaName(level));
+        const search::FullSearch search = search::whole(s.data(), table, level);
         ASSERT_EQ(expected, report(search, s)) << row;
         // The solution, replayed on the scramble by the move effects, solves it in as many moves.
         const auto moves =
             movesOf(solutionAmounts(s.data(), search.best.data(), table, kPhase2Moves.data()));
-        ASSERT_EQ(Scramble{}, afterMoves(s, moves)) << row;
+        ASSERT_EQ(Scramble{}, applyMoves(s, moves)) << row;
         ASSERT_EQ(search.bestLength, static_cast<int>(moves.size())) << row;
         for (int stopAt : {-1, 0, 7, 8, 9, 10, 11, 12, 13, 14, 15}) {
-            ASSERT_EQ(walk.resultFor(stopAt), searchWithStop(s.data(), table, stopAt, level))
+            ASSERT_EQ(walk.resultFor(stopAt), search::withStop(s.data(), table, stopAt, level))
                 << row << " stopAt " << stopAt;
         }
     }

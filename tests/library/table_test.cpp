@@ -30,10 +30,10 @@ TEST(Phase2Generation, MatchesTheScanningBreadthFirstSearchByteForByte) {
     std::vector<std::uint8_t> scanned(kTableSize);
     vtr::oracle::generateByScanning(kPhase2Moves.data(), scanned.data());
     EXPECT_EQ(0, std::memcmp(scanned.data(), generatedTable(), kTableSize));
-    for (const VectorLevel level : runnableLevels()) {
+    for (const Isa level : runnableIsas()) {
         Phase2Table generated;
         generatePhase2Table(kPhase2Moves.data(), generated.data(), level);
-        EXPECT_EQ(0, std::memcmp(scanned.data(), generated.data(), kTableSize)) << levelName(level);
+        EXPECT_EQ(0, std::memcmp(scanned.data(), generated.data(), kTableSize)) << isaName(level);
     }
 }
 

@@ -134,8 +134,9 @@ struct TableDir {
 void BM_LoadTable(benchmark::State& state) {
     TableDir files;
     Phase2Table bytes;
+    vtr::TableFileError::Step step{};
     for (auto _ : state) {
-        benchmark::DoNotOptimize(prepareTable(bytes.data(), files.dir / "phase2.table"));
+        benchmark::DoNotOptimize(prepareTable(bytes.data(), files.dir / "phase2.table", step));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "src/coset_pass.h"
+#include "src/messages.h"
 #include "src/moves.h"
 
 namespace vtr {
@@ -14,7 +15,7 @@ namespace {
 void requireCoset(const Coset& coset) {
     for (int x : coset) {
         if (x < 0 || x >= kPositions) {
-            throw std::invalid_argument("coset invariant " + std::to_string(x) + " outside 0..11");
+            throw std::invalid_argument(detail::message::invariantOutside(x));
         }
     }
 }
@@ -37,8 +38,7 @@ std::uint32_t cosetIndex(const Coset& coset) {
 
 Coset cosetAt(std::uint32_t index) {
     if (index >= kCosetCount) {
-        throw std::invalid_argument("coset number " + std::to_string(index) +
-                                    " past the last, 429981695");
+        throw std::invalid_argument(detail::message::cosetPastLast(index, kCosetCount - 1));
     }
     Coset coset{};
     for (int i = kInvariantCount - 1; i >= 0; --i) {
@@ -51,8 +51,7 @@ Coset cosetAt(std::uint32_t index) {
 Scramble cosetMember(const Coset& coset, std::uint32_t index) {
     requireCoset(coset);
     if (index >= kCosetSize) {
-        throw std::invalid_argument("phase-2 index " + std::to_string(index) +
-                                    " past the last, 2985983");
+        throw std::invalid_argument(detail::message::indexPastLast(index, kCosetSize - 1));
     }
     const detail::Coords c = detail::decodePhase2Index(static_cast<int>(index));
     // c4 is the u group's differences plus d4, c5 the d group's plus d11; with d0, d2, d6 and d8
@@ -94,8 +93,7 @@ LengthCounts CosetCounter::lengths(const Coset& coset) {
     std::copy_n(values.begin(), counts.size(), counts.begin());
     for (std::size_t v = counts.size(); v < values.size(); ++v) {
         if (values[v] != 0) {
-            throw std::domain_error("coset " + std::to_string(cosetIndex(coset)) +
-                                    " has a member of " + std::to_string(v) + " moves");
+            throw std::domain_error(detail::message::memberTooLong(cosetIndex(coset), v));
         }
     }
     return counts;
@@ -104,8 +102,7 @@ LengthCounts CosetCounter::lengths(const Coset& coset) {
 void CosetCounter::distances(const Coset& coset, std::span<std::uint8_t> out) {
     requireCoset(coset);
     if (out.size() != kCosetSize) {
-        throw std::invalid_argument("distances need " + std::to_string(kCosetSize) +
-                                    " bytes, not " + std::to_string(out.size()));
+        throw std::invalid_argument(detail::message::distancesSize(kCosetSize, out.size()));
     }
     work_->pass.run(coset);
     work_->pass.copyValues(out.data());

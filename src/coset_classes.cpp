@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "src/messages.h"
 #include "src/symmetry.h"
 
 namespace vtr {
@@ -72,9 +73,7 @@ std::uint64_t CosetClasses::count() const {
 template <typename Visit>
 void CosetClasses::Index::forEach(std::uint64_t first, std::uint64_t end, Visit visit) const {
     if (first > end || end > before.back()) {
-        throw std::invalid_argument("classes " + std::to_string(first) + ".." +
-                                    std::to_string(end) + " outside 0.." +
-                                    std::to_string(before.back()));
+        throw std::invalid_argument(detail::message::classesOutside(first, end, before.back()));
     }
     // The first u with a class at or after `first`.
     auto u = static_cast<std::uint32_t>(std::upper_bound(before.begin(), before.end(), first) -

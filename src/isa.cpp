@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "src/lanes/lanes.h"
+#include "src/messages.h"
 
 namespace vtr::detail {
 namespace {
@@ -112,8 +113,7 @@ Isa isaUnder(const char* cap) {
             return isaName(level) == std::string_view(cap);
         });
         if (named == kNamed.end()) {
-            throw std::invalid_argument(std::string(kIsaVariable) + " is \"" + cap +
-                                        "\", not one of " + namedList());
+            throw std::invalid_argument(message::isaUnknown(kIsaVariable, cap, namedList()));
         }
         capRank = rank(*named);
     }

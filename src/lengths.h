@@ -32,6 +32,7 @@
 #include <string_view>
 
 #include "src/constants.h"
+#include "src/status.h"
 
 namespace vtr::detail::platform {
 class MappedFile;
@@ -119,14 +120,10 @@ void buildFileImage(std::uint8_t* image, unsigned threads,
 // The hash of a file image as above; nothing in a build without xxhash.h.
 std::optional<std::uint64_t> imageHash(const std::uint8_t* image, unsigned threads);
 
-// What is wrong with `size` bytes at `data` as a lengths table file, or nothing. Checks the
-// length, the header and the hash; a build without xxhash.h checks instead that the block minima
-// are those of the table.
-struct Fault {
-    LengthsTableError::Cause cause;
-    std::string detail;
-};
-std::optional<Fault> checkImage(const std::uint8_t* data, std::uint64_t size, unsigned threads);
+// Whether `size` bytes at `data` are a lengths table file: if not, vtr::Errc::kShortFile or
+// kDamaged with what is wrong. Checks the length, the header and the hash; a build without
+// xxhash.h checks instead that the block minima are those of the table.
+Status checkImage(const std::uint8_t* data, std::uint64_t size, unsigned threads);
 
 // A lengths table file, mapped and checked.
 class LengthsTable {

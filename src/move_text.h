@@ -12,6 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "src/messages.h"
+#include "src/status.h"
+
 namespace vtr::detail {
 
 // The 30 move slots of every solution: 0-15 phase 1, 16 + m phase-2 move row m.
@@ -42,8 +45,9 @@ class MoveTextReader {
     // The text read so far began `count` characters into its line: places count from there.
     void startAt(std::size_t count) { at_ = count; }
     void feed(std::string_view bytes);
-    // Ends the text: true when it was move text, else `error` (when given) says what is wrong.
-    bool finish(std::string* error);
+    // Ends the text: ok when it was move text, else vtr::Errc::kBadMoveText with what is wrong
+    // and where ("not a move name at character 3").
+    Status finish();
     // The scramble the moves read make from all zeros.
     const Scramble& scramble() const { return scramble_; }
 
@@ -51,7 +55,7 @@ class MoveTextReader {
     enum class State { kBetween, kName, kAmount, kTurned, kFault };
 
     void step(char c);
-    void fail(const char* what, std::size_t at);
+    void fail(message::MoveTextFault fault, std::size_t at);
     void endMove();
 
     std::vector<Move>* moves_;

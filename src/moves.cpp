@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "src/messages.h"
 #include "src/move_text.h"
 #include "src/near_zero.h"
 
@@ -198,7 +199,7 @@ std::vector<Move> movesOf(const std::array<int, kSlotCount>& amounts) {
 void requireDials(const Scramble& scramble) {
     for (const int dial : scramble) {
         if (dial < 0 || dial >= kPositions) {
-            throw std::invalid_argument("dial " + std::to_string(dial) + " outside 0..11");
+            throw std::invalid_argument(message::dialOutside(dial));
         }
     }
 }
@@ -206,9 +207,7 @@ void requireDials(const Scramble& scramble) {
 void requireMoves(std::span<const Move> moves) {
     for (const Move& m : moves) {
         if (m.slot < 0 || m.slot >= kSlotCount || m.amount < 0 || m.amount >= kPositions) {
-            throw std::invalid_argument("move (" + std::to_string(m.slot) + ", " +
-                                        std::to_string(m.amount) +
-                                        ") outside slots 0..29 and amounts 0..11");
+            throw std::invalid_argument(message::moveOutside(m.slot, m.amount));
         }
     }
 }
@@ -235,8 +234,7 @@ const std::array<MoveSlot, kSlotCount>& moveSlots() {
 
 Scramble reduce(std::span<const long long> values) {
     if (values.size() != kDialCount) {
-        throw std::invalid_argument("a scramble has 14 dials, not " +
-                                    std::to_string(values.size()));
+        throw std::invalid_argument(detail::message::dialCount(values.size()));
     }
     Scramble s{};
     for (int i = 0; i < kDialCount; ++i) {

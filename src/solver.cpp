@@ -3,6 +3,7 @@
 
 #include "src/isa.h"
 #include "src/lengths.h"
+#include "src/messages.h"
 #include "src/move_text.h"
 #include "src/moves.h"
 #include "src/parallel.h"
@@ -42,77 +43,28 @@ SearchReport reportOf(const Scramble& scramble, const search::FullSearch& search
 
 namespace {
 
-// A system error's message as the table file error gives it: lower case, without a closing
-// period or line end (which Windows' messages carry).
-std::string messageOf(const std::error_code& code) {
-    std::string text = code.message();
-    while (!text.empty() && (text.back() == '.' || text.back() == '\n' || text.back() == '\r' ||
-                             text.back() == ' ')) {
-        text.pop_back();
-    }
-    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z' &&
-        (text.size() == 1 || !(text[1] >= 'A' && text[1] <= 'Z'))) {
-        text[0] = static_cast<char>(text[0] - 'A' + 'a');
-    }
-    return text.empty() ? "error " + std::to_string(code.value()) : text;
-}
-
-std::string reasonOf(TableFileError::Cause cause, const std::error_code& code) {
-    switch (cause) {
-        case TableFileError::Cause::kShort:
-            return "shorter than the table";
-        case TableFileError::Cause::kNotTable:
-            return "not the table";
-        case TableFileError::Cause::kSystem:
-            break;
-    }
-    return messageOf(code);
-}
-
-TableFileError errorOf(const std::filesystem::path& file, const detail::TableFileProblem& p) {
-    using Kind = detail::TableFileProblem::Kind;
-    using Step = TableFileError::Step;
+// The error of a table file that could not be prepared, from what prepareTable said.
+TableFileError errorOf(const std::filesystem::path& file, TableFileError::Step step,
+                       const detail::Status& status) {
     using Cause = TableFileError::Cause;
-    switch (p.kind) {
-        case Kind::kOpen:
-            return {file, Step::kOpen, Cause::kSystem, p.code};
-        case Kind::kShort:
-            return {file, Step::kRead, Cause::kShort};
-        case Kind::kNotTable:
-            return {file, Step::kRead, Cause::kNotTable};
-        case Kind::kWrite:
-            return {file, Step::kWrite, Cause::kSystem, p.code};
-        case Kind::kRead:
-        case Kind::kNone:
-            break;
-    }
-    return {file, Step::kRead, Cause::kSystem, p.code};
+    const std::error_code& cause = status.cause();
+    if (cause == Errc::kShortFile) return {file, step, Cause::kShort};
+    if (cause == Errc::kNotTable) return {file, step, Cause::kNotTable};
+    return {file, step, Cause::kSystem, cause};
 }
 
 // A path is handed to the system as a C string: a NUL would cut it short, and the file touched
 // would be another. `what` names the file ("the table file").
 const std::filesystem::path& checkedPath(const std::filesystem::path& path, const char* what) {
     const auto& name = path.native();
-    if (name.empty()) throw std::invalid_argument(std::string(what) + "'s path is empty");
+    if (name.empty()) throw std::invalid_argument(detail::message::pathEmpty(what));
     if (name.find(std::filesystem::path::value_type{}) != name.npos) {
-        throw std::invalid_argument(std::string(what) + "'s path holds a NUL character");
+        throw std::invalid_argument(detail::message::pathNul(what));
     }
     return path;
 }
 
 }  // namespace
-
-TableFileError::TableFileError(const std::filesystem::path& path, Step step, Cause cause,
-                               std::error_code code)
-    : std::runtime_error("table file " + path.string() + ": " + reasonOf(cause, code)),
-      path_(path),
-      step_(step),
-      cause_(cause),
-      code_(cause == Cause::kSystem ? code : std::error_code()) {}
-
-std::string TableFileError::reason() const {
-    return reasonOf(cause_, code_);
-}
 
 struct Solver::Table {
     detail::Phase2Table bytes;
@@ -134,9 +86,10 @@ Solver::Solver() : source_(TableSource::kGenerated) {
 Solver::Solver(const std::filesystem::path& tableFile) {
     checkedPath(tableFile, "the table file");
     auto table = std::make_shared<Table>();
-    const detail::TableFileResult result = detail::prepareTable(table->bytes.data(), tableFile);
-    if (result.failed) throw errorOf(tableFile, result.problem);
-    source_ = result.found ? TableSource::kLoaded : TableSource::kWritten;
+    TableFileError::Step step{};
+    const detail::Status status = detail::prepareTable(table->bytes.data(), tableFile, step);
+    if (!status.ok()) throw errorOf(tableFile, step, status);
+    source_ = step == TableFileError::Step::kRead ? TableSource::kLoaded : TableSource::kWritten;
     table_ = std::move(table);
 }
 
@@ -215,7 +168,7 @@ bool Solver::lengthsWithin(std::span<const Scramble> scrambles, int stop,
                            std::span<std::int8_t> lengths, unsigned threads,
                            const StopRequested& stopRequested) const {
     if (scrambles.size() != lengths.size()) {
-        throw std::invalid_argument("scrambles and lengths differ in size");
+        throw std::invalid_argument(detail::message::spansDiffer());
     }
     for (const Scramble& s : scrambles) detail::requireDials(s);
     // The level is chosen here, where a bad VINTARO_ISA can throw, rather than on a helper thread.

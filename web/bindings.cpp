@@ -55,16 +55,12 @@ val moveSlots() {
 val readScramble(const std::string& text) {
     val result = val::object();
     const vtr::detail::LineReading reading = vtr::detail::readStrictLine(text);
-    switch (reading.kind) {
-        case vtr::detail::LineReading::Kind::kScramble:
-            result.set("scramble", arrayOf(reading.scramble));
-            break;
-        case vtr::detail::LineReading::Kind::kSkipped:
-            result.set("error", std::string("type 14 integers or a move sequence"));
-            break;
-        case vtr::detail::LineReading::Kind::kRejected:
-            result.set("error", reading.error);
-            break;
+    if (!reading.status.ok()) {
+        result.set("error", reading.status.detail());
+    } else if (reading.skipped) {
+        result.set("error", std::string("type 14 integers or a move sequence"));
+    } else {
+        result.set("scramble", arrayOf(reading.scramble));
     }
     return result;
 }

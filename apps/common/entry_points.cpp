@@ -10,10 +10,11 @@
 #include "src/table.h"
 
 void vintaro::preparePhase2Table(const std::uint8_t* phase2Moves, std::uint8_t* phase2Table) {
-    const vtr::detail::TableFileOutcome outcome =
-        vtr::detail::prepareTable(phase2Table, vtr::detail::kTableFileName, phase2Moves);
-    std::cout << vtr::app::tableMessage(outcome.found);
-    if (outcome.failed) {
+    vtr::TableFileError::Step step{};
+    const vtr::detail::Status status =
+        vtr::detail::prepareTable(phase2Table, vtr::detail::kTableFileName, step, phase2Moves);
+    std::cout << vtr::app::tableMessage(step == vtr::TableFileError::Step::kRead);
+    if (!status.ok()) {
         std::exit(
             vtr::app::reportTableFileError(std::cout, std::cerr, vtr::detail::kTableFileName));
     }

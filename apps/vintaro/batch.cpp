@@ -122,12 +122,12 @@ class Batch {
 
     // False once the run must stop: a failed replay or a failed output.
     bool add(std::size_t line, detail::LineReading reading) {
-        if (reading.kind == detail::LineReading::Kind::kSkipped) return true;
+        if (reading.skipped) return true;
         lastLine_ = line;
         Record& r = records_.emplace_back();
         r.line = line;
-        r.rejected = reading.kind == detail::LineReading::Kind::kRejected;
-        r.error = std::move(reading.error);
+        r.rejected = !reading.status.ok();
+        r.error = reading.status.detail();
         r.scramble = reading.scramble;
         rejected_ = rejected_ || r.rejected;
         return records_.size() < settings_.blockSize || flush();

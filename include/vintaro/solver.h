@@ -4,6 +4,7 @@
 // process.
 #pragma once
 
+#include <vintaro/error.h>
 #include <vintaro/puzzle.h>
 
 #include <cstddef>
@@ -44,8 +45,9 @@ struct SearchReport {
     Solution solution;
 };
 
-// The table file could not be used. what() reads "table file PATH: REASON".
-class TableFileError : public std::runtime_error {
+// The table file could not be used. what() reads "table file PATH: REASON"; subject() is
+// "table file PATH".
+class TableFileError : public Error {
   public:
     // What the solver was doing: reading the file that was there, writing the table it made
     // because none was, or opening something that was there but could not be opened (it is left
@@ -55,28 +57,28 @@ class TableFileError : public std::runtime_error {
     // table does, or the file is as long as the table but is not the table.
     enum class Cause { kSystem, kShort, kNotTable };
 
+    // `code` is the system's error for Cause::kSystem and is not used for the others.
     TableFileError(const std::filesystem::path& path, Step step, Cause cause,
                    std::error_code code = {});
     const std::filesystem::path& path() const { return path_; }
     Step step() const { return step_; }
     Cause cause() const { return cause_; }
-    // The operating system's error for Cause::kSystem, empty for the others. Its common values
-    // compare equal to std::errc's on every platform (errno's values on POSIX systems).
-    const std::error_code& code() const { return code_; }
-    // The cause in words, in lower case: the system's message ("permission denied", "no space
-    // left on device", ...), "shorter than the table" or "not the table".
-    std::string reason() const;
+    // code(): the operating system's error for Cause::kSystem, whose common values compare equal
+    // to std::errc's on every platform (errno's values on POSIX systems); Errc::kShortFile or
+    // Errc::kNotTable for the others. reason(): the cause in words, in lower case: the system's
+    // message ("permission denied", "no space left on device", ...), "shorter than the table" or
+    // "not the table".
 
   private:
     std::filesystem::path path_;
     Step step_;
     Cause cause_;
-    std::error_code code_;
 };
 
-// The lengths table file could not be made or used. The message names the file and the cause,
-// and how much memory or disk space is needed when there was too little.
-class LengthsTableError : public std::runtime_error {
+// The lengths table file could not be made or used. what() reads "lengths table PATH: CAUSE",
+// and goes on with ": " and a detail (how much memory or disk space is needed when there was too
+// little, the system's message); subject() is "lengths table PATH", reason() what follows it.
+class LengthsTableError : public Error {
   public:
     enum class Cause {
         kUnreadable,  // there, but it cannot be opened or read
@@ -87,8 +89,11 @@ class LengthsTableError : public std::runtime_error {
         kNoMemory,    // too little memory to build it, or address space to map it
     };
 
-    // `detail` completes "lengths table PATH: ".
-    LengthsTableError(const std::filesystem::path& path, Cause cause, const std::string& detail);
+    // `detail` completes the cause's words; `code` is the system's error where it gave one.
+    // Without one, code() is the Errc of the cause (kShortFile, kDamaged, kNoDisk, kNoMemory, or
+    // kNotCreated for a file that could not be read or written).
+    LengthsTableError(const std::filesystem::path& path, Cause cause, const std::string& detail,
+                      std::error_code code = {});
     const std::filesystem::path& path() const { return path_; }
     Cause cause() const { return cause_; }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <vintaro/draws.h>
+#include <vintaro/error.h>
 #include <vintaro/puzzle.h>
 #include <vintaro/solver.h>
 
@@ -91,18 +92,16 @@ struct StatisticsReport {
 };
 
 // A report that cannot be what a run made, or reports that do not make up one run. what() is
-// the report's name, ": " and the reason; the reason names the report's fields as the JSON
-// report does ("histogram", "easiest.index").
-class ReportError : public std::runtime_error {
+// the report's name (subject()), ": " and the reason; the reason names the report's fields as
+// the JSON report does ("histogram", "easiest.index"). code() is Errc::kBadReport.
+class ReportError : public Error {
   public:
     ReportError(std::size_t position, const std::string& name, const std::string& reason);
     // The report at fault: its position among those given.
     std::size_t position() const { return position_; }
-    const std::string& reason() const { return reason_; }
 
   private:
     std::size_t position_;
-    std::string reason_;
 };
 
 // Checks that the report agrees with itself: a shard of its run (index below count), a

@@ -544,9 +544,9 @@ std::string expectedRecords(const std::string& input) {
         const auto r = vtr::detail::readStrictLine(std::string_view(input).substr(pos, end - pos));
         ++line;
         pos = end + 1;
-        if (r.kind == vtr::detail::LineReading::Kind::kSkipped) continue;
-        if (r.kind == vtr::detail::LineReading::Kind::kRejected) {
-            text += "line " + std::to_string(line) + ": " + r.error + "\n";
+        if (r.skipped) continue;
+        if (!r.status.ok()) {
+            text += "line " + std::to_string(line) + ": " + r.status.detail() + "\n";
         } else {
             const vtr::Solution s = generatedSolver().solve(r.scramble);
             text += std::to_string(s.length) + ": " + s.text + "\n";

@@ -202,7 +202,7 @@ TEST(MoveText, ScrambleFromMovesIsTheScrambleTheMovesMake) {
             pieces.feed(std::string_view(text).substr(pos, take));
             pos += take;
         }
-        ASSERT_TRUE(pieces.finish(nullptr)) << text;
+        ASSERT_TRUE(pieces.finish().ok()) << text;
         EXPECT_EQ(expected, pieces.scramble()) << text;
         EXPECT_EQ(moves, kept) << text;
     }
@@ -219,8 +219,8 @@ TEST(MoveText, FaultsAreTheSameInPieces) {
         const bool wholeOk = whole.empty();
         MoveTextReader pieces;
         for (const char c : std::string_view(text)) pieces.feed({&c, 1});
-        std::string error;
-        EXPECT_EQ(wholeOk, pieces.finish(&error)) << text;
-        EXPECT_EQ(whole, error) << text;
+        const vtr::detail::Status status = pieces.finish();
+        EXPECT_EQ(wholeOk, status.ok()) << text;
+        EXPECT_EQ(whole, status.detail()) << text;
     }
 }

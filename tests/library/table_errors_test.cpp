@@ -30,13 +30,14 @@ namespace {
 
 namespace fs = std::filesystem;
 using vtr::TableFileError;
-using vtr::detail::TableFileProblem;
-using vtr::detail::TableFileResult;
+using Step = vtr::TableFileError::Step;
 using vtr::test::generatedBytes;
 using vtr::test::readFile;
 using vtr::test::TempDir;
 using vtr::test::writeFile;
-using Kind = TableFileProblem::Kind;
+// What goes wrong: nothing, or the step and cause of TableFileError (kOpen, kRead and kWrite
+// with the system's error; kShort and kNotTable as the file is read).
+enum class Kind { kNone, kOpen, kRead, kShort, kNotTable, kWrite };
 #if !defined(_WIN32)
 using vtr::test::makeSocket;
 #endif
@@ -169,11 +170,17 @@ TEST(TableFileErrors, EachSaysItsCauseAndWhatIsThereStaysAsItWas) {
             row.make(dir.path());
             const std::string before = listing(dir.path());
             vtr::detail::Phase2Table table;
-            TableFileResult expected;
-            expected.found = row.found;
-            expected.failed = row.problem != Kind::kNone;
-            expected.problem = {row.problem, row.code};
-            EXPECT_EQ(expected, vtr::detail::prepareTable(table.data(), dir / row.path));
+            vtr::test::Prepared expected;
+            expected.step =
+                row.problem == Kind::kOpen ? Step::kOpen
+                : row.problem == Kind::kWrite || (row.problem == Kind::kNone && !row.found)
+                    ? Step::kWrite
+                    : Step::kRead;
+            expected.status =
+                row.problem == Kind::kShort      ? vtr::detail::Status(vtr::Errc::kShortFile)
+                : row.problem == Kind::kNotTable ? vtr::detail::Status(vtr::Errc::kNotTable)
+                                                 : vtr::detail::Status(row.code);
+            EXPECT_EQ(expected, vtr::test::prepareTableFile(table.data(), dir / row.path));
             if (row.written) {
                 // The table file's length as the format fixes it, written out.
                 EXPECT_EQ(std::string(row.path) + " file 2985984 table\n", listing(dir.path()));
@@ -206,7 +213,10 @@ TEST(TableFileErrors, EachSaysItsCauseAndWhatIsThereStaysAsItWas) {
                                                  : TableFileError::Cause::kSystem;
             EXPECT_EQ(step, e.step());
             EXPECT_EQ(cause, e.cause());
-            EXPECT_EQ(row.code, e.code());
+            EXPECT_EQ(row.problem == Kind::kShort      ? vtr::make_error_code(vtr::Errc::kShortFile)
+                      : row.problem == Kind::kNotTable ? vtr::make_error_code(vtr::Errc::kNotTable)
+                                                       : row.code,
+                      e.code());
             EXPECT_EQ(path, e.path());
             EXPECT_EQ(row.reason, e.reason());
             EXPECT_EQ("table file " + path.string() + ": " + row.reason, e.what());

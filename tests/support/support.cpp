@@ -48,6 +48,12 @@ std::string generatedBytes() {
     return std::string(reinterpret_cast<const char*>(generatedTable()), vtr::detail::kTableSize);
 }
 
+Prepared prepareTableFile(std::uint8_t* table, const std::filesystem::path& file) {
+    Prepared prepared;
+    prepared.status = detail::prepareTable(table, file, prepared.step);
+    return prepared;
+}
+
 void writeTableFile(const std::filesystem::path& file) {
     writeFile(file, generatedBytes());
 }

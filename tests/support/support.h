@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "src/status.h"
+
 namespace vtr::test {
 
 // A fresh directory, removed with everything in it when the object goes.
@@ -38,6 +40,17 @@ const Solver& generatedSolver();
 const std::uint8_t* generatedTable();
 // That table's bytes.
 std::string generatedBytes();
+
+// What preparing the table from a file came to: the step prepareTable names (kRead: the file was
+// found and read; kWrite: nothing was there, the table was made and written) and its status.
+struct Prepared {
+    TableFileError::Step step{};
+    detail::Status status;
+    bool found() const { return step == TableFileError::Step::kRead; }
+    bool failed() const { return !status.ok(); }
+    bool operator==(const Prepared&) const = default;
+};
+Prepared prepareTableFile(std::uint8_t* table, const std::filesystem::path& file);
 
 // Writes the generated table to `file` as raw bytes.
 void writeTableFile(const std::filesystem::path& file);

@@ -35,7 +35,7 @@ const vtr::Solver* tableSolver(std::string& why) {
             return nullptr;
         }
         try {
-            return std::make_unique<vtr::Solver>(vtr::SolverOptions{tableFile(), {}, 0});
+            return std::make_unique<vtr::Solver>(vtr::SolverOptions{.lengthsTable = tableFile()});
         } catch (const std::exception& e) {
             error = e.what();
             return nullptr;

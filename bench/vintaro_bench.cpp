@@ -229,7 +229,6 @@ void BM_StatsRunThreads(benchmark::State& state) {
     vtr::StatisticsPlan plan;
     plan.count = kSolves;
     plan.threads = static_cast<unsigned>(state.range(0));
-    plan.blockSolves = vtr::kBlockSolves;
     const vtr::Solver solver;
     for (auto _ : state) {
         vtr::ScrambleDraws draws(5489);

@@ -523,9 +523,12 @@ A Solver may be used from several threads at once.)")
                  const std::optional<std::filesystem::path> lengths = tablePathOf(lengthsTable);
                  const py::gil_scoped_release release;
                  vtr::SolverOptions options;
+                 if (path && path->empty()) {
+                     throw std::invalid_argument("the table file's path is empty");
+                 }
+                 if (path) options.table = *path;
                  if (lengths) options.lengthsTable = *lengths;
-                 return path ? std::make_shared<vtr::Solver>(*path, options)
-                             : std::make_shared<vtr::Solver>(options);
+                 return std::make_shared<vtr::Solver>(options);
              }),
              py::arg("table_path") = py::none(), py::arg("lengths_table") = py::none(),
              "__init__(table_path: str | bytes | os.PathLike | None = None, lengths_table: str | "

@@ -113,6 +113,18 @@ std::string integerCount(std::size_t count) {
     return "14 integers expected, " + std::to_string(count) + " found";
 }
 
+namespace {
+
+// A report field's name in quotes and what follows it: `"` `entry` `rest`.
+std::string field(std::string_view entry, std::string_view rest) {
+    std::string text = "\"";
+    text += entry;
+    text += rest;
+    return text;
+}
+
+}  // namespace
+
 std::string reportSolves(std::uint64_t most) {
     return "\"solves\" is not a whole number from 0 to " + std::to_string(most);
 }
@@ -130,23 +142,23 @@ std::string reportHistogram(std::uint64_t share) {
 }
 
 std::string reportLength(std::string_view entry) {
-    return "\"" + std::string(entry) + ".length\" is not a whole number from 0 to 14";
+    return field(entry, ".length\" is not a whole number from 0 to 14");
 }
 
 std::string reportScramble(std::string_view entry) {
-    return "\"" + std::string(entry) + ".scramble\" is not 14 dials";
+    return field(entry, ".scramble\" is not 14 dials");
 }
 
 std::string reportNotInitial(std::string_view entry) {
-    return "\"" + std::string(entry) + "\" has no index but is not the initial entry";
+    return field(entry, "\" has no index but is not the initial entry");
 }
 
 std::string reportIndex(std::string_view entry) {
-    return "\"" + std::string(entry) + ".index\" is not a draw of this shard";
+    return field(entry, ".index\" is not a draw of this shard");
 }
 
 std::string reportDisagrees(std::string_view entry) {
-    return "\"" + std::string(entry) + "\" does not agree with the histogram";
+    return field(entry, "\" does not agree with the histogram");
 }
 
 std::string reportsNone() {
@@ -155,8 +167,8 @@ std::string reportsNone() {
 
 std::string reportsDiffer(std::string_view what, const std::string& mine, const std::string& theirs,
                           const std::string& first) {
-    const std::string field(what);
-    return field + ' ' + mine + " differs from " + field + ' ' + theirs + " in " + first +
+    const std::string name(what);
+    return name + ' ' + mine + " differs from " + name + ' ' + theirs + " in " + first +
            "; not a shard of the same run";
 }
 
@@ -182,7 +194,7 @@ std::string reportsShardMissing(std::uint64_t index, std::uint64_t count) {
 
 std::string reportsLength(std::string_view entry, int length, std::uint64_t draw, int solved,
                           int stop) {
-    return "\"" + std::string(entry) + "\" records " + std::to_string(length) + " moves for draw " +
+    return field(entry, "\" records ") + std::to_string(length) + " moves for draw " +
            std::to_string(draw) + ", which the solver solves in " + std::to_string(solved) +
            " (stop " + std::to_string(stop) + ")";
 }
@@ -224,10 +236,6 @@ std::string memberTooLong(std::uint32_t coset, std::size_t length) {
 std::string classesOutside(std::uint64_t first, std::uint64_t end, std::uint64_t count) {
     return "classes " + std::to_string(first) + ".." + std::to_string(end) + " outside 0.." +
            std::to_string(count);
-}
-
-std::string pathEmpty(std::string_view what) {
-    return std::string(what) + "'s path is empty";
 }
 
 std::string pathNul(std::string_view what) {

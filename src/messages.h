@@ -75,7 +75,6 @@ std::string indexPastLast(std::uint32_t index, std::uint32_t last);
 std::string distancesSize(std::size_t need, std::size_t given);
 std::string memberTooLong(std::uint32_t coset, std::size_t length);
 std::string classesOutside(std::uint64_t first, std::uint64_t end, std::uint64_t count);
-std::string pathEmpty(std::string_view what);
 std::string pathNul(std::string_view what);
 std::string spansDiffer();
 std::string mergeNames(std::size_t names, std::size_t reports);

@@ -57,7 +57,6 @@ TableFileError errorOf(const std::filesystem::path& file, TableFileError::Step s
 // would be another. `what` names the file ("the table file").
 const std::filesystem::path& checkedPath(const std::filesystem::path& path, const char* what) {
     const auto& name = path.native();
-    if (name.empty()) throw std::invalid_argument(detail::message::pathEmpty(what));
     if (name.find(std::filesystem::path::value_type{}) != name.npos) {
         throw std::invalid_argument(detail::message::pathNul(what));
     }
@@ -73,32 +72,26 @@ struct Solver::Table {
 struct Solver::Lengths {
     detail::lengths::LengthsTable table;
     Lengths(const SolverOptions& options)
-        : table(checkedPath(options.lengthsTable, "the lengths table"), options.threads,
+        : table(checkedPath(options.lengthsTable, "the lengths table"), options.buildThreads,
                 options.buildProgress) {}
 };
 
-Solver::Solver() : source_(TableSource::kGenerated) {
+Solver::Solver() : Solver(SolverOptions()) {}
+
+Solver::Solver(const SolverOptions& options) {
     auto table = std::make_shared<Table>();
-    detail::generatePhase2Table(table->bytes.data());
+    if (options.table.empty()) {
+        detail::generatePhase2Table(table->bytes.data());
+        source_ = TableSource::kGenerated;
+    } else {
+        const std::filesystem::path& file = checkedPath(options.table, "the table file");
+        TableFileError::Step step{};
+        const detail::Status status = detail::prepareTable(table->bytes.data(), file, step);
+        if (!status.ok()) throw errorOf(file, step, status);
+        source_ =
+            step == TableFileError::Step::kRead ? TableSource::kLoaded : TableSource::kWritten;
+    }
     table_ = std::move(table);
-}
-
-Solver::Solver(const std::filesystem::path& tableFile) {
-    checkedPath(tableFile, "the table file");
-    auto table = std::make_shared<Table>();
-    TableFileError::Step step{};
-    const detail::Status status = detail::prepareTable(table->bytes.data(), tableFile, step);
-    if (!status.ok()) throw errorOf(tableFile, step, status);
-    source_ = step == TableFileError::Step::kRead ? TableSource::kLoaded : TableSource::kWritten;
-    table_ = std::move(table);
-}
-
-Solver::Solver(const SolverOptions& options) : Solver() {
-    if (!options.lengthsTable.empty()) lengths_ = std::make_shared<Lengths>(options);
-}
-
-Solver::Solver(const std::filesystem::path& tableFile, const SolverOptions& options)
-    : Solver(tableFile) {
     if (!options.lengthsTable.empty()) lengths_ = std::make_shared<Lengths>(options);
 }
 

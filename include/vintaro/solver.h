@@ -102,21 +102,36 @@ class LengthsTableError : public Error {
     Cause cause_;
 };
 
-// What a Solver may use besides its phase-2 table.
+// Every choice a Solver is made with; the programs' options --table and --lengths-table name the
+// same files.
 struct SolverOptions {
-    // The lengths table file, or nothing. With one, optimal lengths (optimalLength,
-    // optimalLengths, and lengthWithin and lengthsWithin with a stop of 0 or less) are read from
-    // it, and solve() finds its solution knowing the length; the results are the same as
-    // without it. The file is checked when opened; when it is not there it is built (about a
-    // minute on two cores, with 2.6 GB of memory) and written whole (2.6 GB of disk). Many
-    // processes share one mapped file. LengthsTableError when it cannot be used or made;
-    // std::invalid_argument when its path holds a NUL character.
-    std::filesystem::path lengthsTable;
+    // The phase-2 table file. The table is loaded from it, or generated and written to it when
+    // nothing is there (to a temporary file renamed into place whole); something that is there
+    // but cannot be opened is never replaced. TableFileError, with its cause, when the file is
+    // damaged or cannot be opened or read, or the table cannot be written; std::invalid_argument
+    // for a path that holds a NUL character (no file is touched).
+    // Default: empty, the table is generated in memory (a few milliseconds) and no file is
+    // touched.
+    std::filesystem::path table = {};
+
+    // The lengths table file. With one, optimal lengths (optimalLength, optimalLengths, and
+    // lengthWithin and lengthsWithin with a stop of 0 or less) are read from it, and solve()
+    // finds its solution knowing the length; the results are the same as without it. The file
+    // is checked when opened; when it is not there it is built (about a minute on two cores,
+    // with 2.6 GB of memory) and written whole (2.6 GB of disk). Many processes share one mapped
+    // file. LengthsTableError when it cannot be used or made; std::invalid_argument when its
+    // path holds a NUL character.
+    // Default: empty, none.
+    std::filesystem::path lengthsTable = {};
+
+    // The threads that build and check the lengths table.
+    // Default: 0, all cores.
+    unsigned buildThreads = 0;
+
     // Called on the constructing thread while the lengths table is built, with the share done,
     // 0 to 1.
-    std::function<void(double done)> buildProgress;
-    // Threads that build and check the lengths table (0: all cores).
-    unsigned threads = 0;
+    // Default: none.
+    std::function<void(double done)> buildProgress = {};
 };
 
 // Where a Solver's lengths table came from.
@@ -135,18 +150,12 @@ enum class TableSource {
 
 class Solver {
   public:
-    // Generates the table in memory (a few milliseconds); touches no file.
+    // The default options: the table generated in memory, no file touched.
     Solver();
-    // Loads the table from `tableFile`, or generates it and writes the file when there is none
-    // (to a temporary file renamed into place whole). TableFileError, with its cause, when the
-    // file is damaged or cannot be opened or read, or the table cannot be written; something
-    // that is there but cannot be opened is never replaced. std::invalid_argument for an empty
-    // path or one that holds a NUL character (no file is touched).
-    explicit Solver(const std::filesystem::path& tableFile);
-    // The same, with a lengths table when `options` names one (see SolverOptions).
+    // The tables `options` names (see SolverOptions).
     explicit Solver(const SolverOptions& options);
-    Solver(const std::filesystem::path& tableFile, const SolverOptions& options);
-    // `base`'s phase-2 table (shared, not copied) with the lengths table `options` names.
+    // `base`'s phase-2 table (shared, not copied) with the lengths table `options` names, or
+    // `base`'s when it names none; `options.table` is not used.
     Solver(const Solver& base, const SolverOptions& options);
 
     TableSource source() const;

@@ -54,18 +54,23 @@ struct Tally {
 // while the sum stays below 2^53).
 double averageLength(const Tally& tally, double divisor);
 
-// Which draws a run solves and how.
-struct StatisticsPlan {
-    std::uint64_t count = 0;       // draws from the engine
-    int stopAt = 0;                // the statistics search's stop length (0: optimal)
-    unsigned threads = 1;          // 0: all cores
-    std::uint64_t shardIndex = 0;  // solve only the draws i with i % shardCount == shardIndex
-    std::uint64_t shardCount = 1;
-    std::size_t blockSolves = 1;  // solves drawn before the threads take them up together
-};
-
 // Solves in parallel blocks of this many solves unless a run asks for fewer.
 inline constexpr std::size_t kBlockSolves = 16'384;
+
+// Which draws a run solves and how.
+struct StatisticsPlan {
+    // Draws from the engine. Default: 0.
+    std::uint64_t count = 0;
+    // The statistics search's stop length. Default: 0, optimal solves.
+    int stopAt = 0;
+    // Threads that solve (0: all cores). Default: 1.
+    unsigned threads = 1;
+    // Solve only the draws i with i % shardCount == shardIndex. Default: 0 of 1, every draw.
+    std::uint64_t shardIndex = 0;
+    std::uint64_t shardCount = 1;
+    // Solves drawn before the threads take them up together. Default: kBlockSolves.
+    std::size_t blockSolves = kBlockSolves;
+};
 
 // How many of the first `count` draws fall to shard `index` of `shards` (shards >= 1).
 std::uint64_t shardSolves(std::uint64_t count, std::uint64_t index, std::uint64_t shards);

@@ -227,7 +227,7 @@ TEST(LengthsFirstUse, TwoAtOnceLeaveOneValidFile) {
     }
     std::sort(names.begin(), names.end());
     EXPECT_EQ((std::vector<std::string>{"lengths.table", "phase2.table"}), names);
-    const vtr::Solver solver(vtr::SolverOptions{dir / "lengths.table", {}, 0});
+    const vtr::Solver solver(vtr::SolverOptions{.lengthsTable = dir / "lengths.table"});
     EXPECT_EQ(vtr::LengthsSource::kLoaded, solver.lengthsSource());
 }
 

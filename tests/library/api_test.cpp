@@ -106,9 +106,9 @@ TEST(Api, TableFromFile) {
     TempDir dir;
     const auto file = dir / "tables" / "p2.bin";
     std::filesystem::create_directory(dir / "tables");
-    EXPECT_EQ(vtr::TableSource::kWritten, vtr::Solver(file).source());
+    EXPECT_EQ(vtr::TableSource::kWritten, vtr::Solver({.table = file}).source());
     EXPECT_EQ(vtr::test::readFile(file), vtr::test::generatedBytes());
-    const vtr::Solver loaded(file);
+    const vtr::Solver loaded({.table = file});
     EXPECT_EQ(vtr::TableSource::kLoaded, loaded.source());
     EXPECT_EQ(vtr::TableSource::kGenerated, solver().source());
     const vtr::Scramble s = {9, 1, 10, 10, 1, 11, 10, 2, 7, 3, 1, 6, 3, 2};
@@ -116,14 +116,14 @@ TEST(Api, TableFromFile) {
 
     vtr::test::writeFile(file, "short");
     try {
-        vtr::Solver damaged(file);
+        vtr::Solver damaged({.table = file});
         FAIL() << "a damaged file was accepted";
     } catch (const vtr::TableFileError& e) {
         EXPECT_EQ(file, e.path());
         EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
     }
     EXPECT_EQ("short", vtr::test::readFile(file));
-    EXPECT_THROW(vtr::Solver(dir / "missing" / "p2.bin"), vtr::TableFileError);
+    EXPECT_THROW(vtr::Solver({.table = dir / "missing" / "p2.bin"}), vtr::TableFileError);
 }
 
 TEST(Api, BadArguments) {

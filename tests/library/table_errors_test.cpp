@@ -194,13 +194,13 @@ TEST(TableFileErrors, EachSaysItsCauseAndWhatIsThereStaysAsItWas) {
         const std::string before = listing(dir.path());
         const fs::path path = dir / row.path;
         if (row.problem == Kind::kNone) {
-            const vtr::Solver solver(path);
+            const vtr::Solver solver({.table = path});
             EXPECT_EQ(row.found ? vtr::TableSource::kLoaded : vtr::TableSource::kWritten,
                       solver.source());
             continue;
         }
         try {
-            const vtr::Solver solver(path);
+            const vtr::Solver solver({.table = path});
             ADD_FAILURE() << "no TableFileError";
         } catch (const TableFileError& e) {
             const TableFileError::Step step =
@@ -226,20 +226,17 @@ TEST(TableFileErrors, EachSaysItsCauseAndWhatIsThereStaysAsItWas) {
 }
 
 // A path is handed to the system as a C string: a NUL in it would name another file. It is
-// refused, as is an empty path, and nothing is made.
-TEST(TableFileErrors, PathWithANulOrEmptyIsRefusedAndMakesNothing) {
+// refused, and nothing is made; an empty path is no file, and the table is made in memory.
+TEST(TableFileErrors, PathWithANulIsRefusedAndEmptyMakesNothing) {
     TempDir dir;
     const fs::path withNul(dir.path().native() + fs::path::string_type{'/', 'a', '\0', 'b'});
-    for (const fs::path& path : {withNul, fs::path()}) {
-        try {
-            const vtr::Solver solver(path);
-            ADD_FAILURE() << "no exception";
-        } catch (const std::invalid_argument& e) {
-            EXPECT_EQ(path.empty() ? "the table file's path is empty"
-                                   : "the table file's path holds a NUL character",
-                      std::string(e.what()));
-        }
+    try {
+        const vtr::Solver solver({.table = withNul});
+        ADD_FAILURE() << "no exception";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_EQ("the table file's path holds a NUL character", std::string(e.what()));
     }
+    EXPECT_EQ(vtr::TableSource::kGenerated, vtr::Solver({.table = fs::path()}).source());
     EXPECT_EQ("", listing(dir.path()));
 }
 
@@ -265,7 +262,7 @@ TEST(TableFileErrors, UnreadableFileOfSomeoneElseIsNeverReplaced) {
             report = std::string("skip: cannot become user nobody: ") + std::strerror(errno);
         } else {
             try {
-                const vtr::Solver solver(file);
+                const vtr::Solver solver({.table = file});
                 report = "no TableFileError";
             } catch (const TableFileError& e) {
                 report = e.what();

@@ -4,7 +4,7 @@
 #include <iostream>
 #include <ostream>
 
-#include "apps/common/entry_points.h"
+#include "apps/common/fixed_entry_points.h"
 #include "src/report.h"
 
 namespace vtr::app::solver {

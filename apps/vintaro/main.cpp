@@ -1,7 +1,7 @@
 #include <iostream>
 
 #include "apps/common/clock.h"
-#include "apps/common/entry_points.h"
+#include "apps/common/fixed_entry_points.h"
 #include "apps/common/status.h"
 #include "apps/vintaro/session.h"
 #include "src/table.h"

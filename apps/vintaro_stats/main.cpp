@@ -2,7 +2,7 @@
 #include <iostream>
 
 #include "apps/common/clock.h"
-#include "apps/common/entry_points.h"
+#include "apps/common/fixed_entry_points.h"
 #include "apps/common/status.h"
 #include "apps/common/terminal.h"
 #include "apps/vintaro_stats/stats_run.h"

@@ -11,7 +11,7 @@
 #include <regex>
 #include <sstream>
 
-#include "tests/support/support.h"
+#include "tests/support/programs.h"
 #ifdef VINTARO_WITH_JSON
 #include <nlohmann/json.hpp>
 #endif

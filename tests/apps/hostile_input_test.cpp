@@ -31,7 +31,7 @@ TEST(Reliability, NeedsPosix) {
 #include "apps/common/table_start.h"
 #include "apps/vintaro_stats/stats_run.h"
 #include "tests/support/process.h"
-#include "tests/support/support.h"
+#include "tests/support/programs.h"
 #ifdef VINTARO_WITH_OPTIONS
 #include <vintaro/vintaro.h>
 

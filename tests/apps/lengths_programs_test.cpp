@@ -17,7 +17,7 @@
 #include "apps/common/build_progress.h"
 #include "apps/vintaro/options.h"
 #include "apps/vintaro_stats/options.h"
-#include "tests/support/support.h"
+#include "tests/support/programs.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "src/isa.h"
-#include "tests/support/support.h"
+#include "tests/support/programs.h"
 
 namespace {
 

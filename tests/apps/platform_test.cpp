@@ -13,7 +13,7 @@
 
 #include "src/platform/file.h"
 #include "src/table.h"
-#include "tests/support/support.h"
+#include "tests/support/programs.h"
 
 namespace {
 

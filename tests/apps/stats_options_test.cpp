@@ -15,7 +15,7 @@
 #include "src/draw.h"
 #include "src/search.h"
 #include "tests/support/oracle.h"
-#include "tests/support/support.h"
+#include "tests/support/programs.h"
 
 namespace {
 

@@ -27,7 +27,7 @@ TEST(Reliability, NeedsPosix) {
 
 #include "src/table.h"
 #include "tests/support/process.h"
-#include "tests/support/support.h"
+#include "tests/support/programs.h"
 
 namespace {
 

@@ -1,13 +1,12 @@
 // The production search against the exhaustive walk on random scrambles: the same result for
-// every stop length, and the same interactive report, line for line and move for move, at every
-// vector level this processor runs.
+// every stop length, and the same report (what the interactive program prints), field for field
+// and move for move, at every vector level this processor runs.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <random>
 #include <sstream>
 
-#include "apps/vintaro/interactive_search.h"
 #include "src/isa.h"
 #include "src/move_text.h"
 #include "src/moves.h"
@@ -26,10 +25,17 @@ int scrambleCount() {
     return n ? std::atoi(n) : 20;
 }
 
-// The interactive program's report of a finished search.
+// The report of a finished search as the public API gives it, every field written out: what the
+// interactive program prints line for line.
 std::string report(const search::FullSearch& search, const Scramble& s) {
+    const SearchReport r = reportOf(s, search, vtr::test::generatedTable());
     std::ostringstream out;
-    vtr::app::solver::writeSearchReport(out, reportOf(s, search, vtr::test::generatedTable()));
+    out << "base " << r.baseLength << " (" << r.basePhase1 << ")\n";
+    for (const SearchReport::Improvement& found : r.improvements) {
+        out << "found " << found.length << " (" << found.phase1 << ")\n";
+    }
+    out << "examined " << r.examined << "\noptimal " << r.solution.length << " ("
+        << r.solution.phase1 << "): " << r.solution.text << '\n';
     return out.str();
 }
 

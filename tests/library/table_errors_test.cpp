@@ -22,8 +22,6 @@
 #include <unistd.h>
 
 #include <cstring>
-
-#include "tests/support/process.h"
 #endif
 
 namespace {

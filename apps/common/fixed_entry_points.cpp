@@ -1,4 +1,4 @@
-#include "apps/common/entry_points.h"
+#include "apps/common/fixed_entry_points.h"
 
 #include <cstdlib>
 #include <iostream>

@@ -108,9 +108,15 @@ const AmountTables& amountTables() {
     return tables;
 }
 
-// Above this many d to check for one u, walking the cost table in d order (and stopping at the
-// first event) beats walking the list grouped by cost.
+// The most d the list grouped by cost holds (8 bytes each: 4 KB on the stack). A u with more d
+// to check is served by walking the cost table in d order instead, which stops at the first
+// event and with that many costs less than listing them. Only the speed depends on this
+// value; every value gives the same results.
 constexpr int kListedAtMost = 512;
+
+// The largest cap the byte kernels compare with (src/kernels.h: caps below 255, since a cap
+// is a byte splat across the lanes and compared unsigned).
+constexpr int kLargestByteCap = 254;
 
 // A listed d with what the inner loop reads of it, side by side.
 struct ListedD {
@@ -185,9 +191,9 @@ void lowerBound(Context& ctx, int d, const std::array<std::uint8_t, 4>& t, int t
     if (bound < ctx.bound[u]) ctx.bound[u] = static_cast<std::uint8_t>(bound);
 }
 
-// The d of cost dMin with each tuple within one move of zero of its q5, and the d of cost
-// dMin + 1 with the all-zero tuple: every pair whose d cost and entry add up to at most
-// dMin + 1.
+// Lowers the bounds of the u that d reaches near zero: a d of cost dMin with each tuple within
+// one move of zero of its q5, a d of cost dMin + 1 with the all-zero tuple. Over every d these
+// are all the pairs whose d cost and entry add up to at most dMin + 1.
 void lowerBoundsNearZero(Context& ctx, int d) {
     const int cost = ctx.dCost[d];
     const int q5 = mod12(ctx.c[5] + 12 - ctx.at.dTotal[d]);
@@ -215,7 +221,8 @@ void buildContext(const int* s, const std::uint8_t* table, Context& ctx) {
     ctx.atMost.fill(-1);
 }
 
-// The bounds: dMin + 2 where no pair of a cheapest d and a tuple near zero says less.
+// Builds the bounds: dMin + 2 for every u, lowered where a pair of a cheapest d and a tuple near
+// zero says less.
 void buildBounds(Context& ctx) {
     const Kernels& k = ctx.kernels;
     ctx.bounded = true;
@@ -292,7 +299,7 @@ Event findEvent(Context& ctx, const std::uint8_t* table, int u0, int d0, int bes
     // they save, and the costs alone pick the u.
     const bool bounded = limit < ctx.baseLength;
     if (bounded && !ctx.bounded) buildBounds(ctx);
-    const int boundCap = std::min(limit, 254);
+    const int boundCap = std::min(limit, kLargestByteCap);
     const int costCap = std::min(uCostCap, kCostLimit - 1);
     const auto nextU = [&](int from) {
         return bounded ? k.firstAtMostBoth(ctx.bound, boundCap, ctx.uCost, costCap, from)
@@ -400,7 +407,7 @@ FullSearch run(const int* scramble, const std::uint8_t* table, Isa level, bool c
     result.baseLength = ctx.baseLength;
     int best = ctx.baseLength;
     // Each improvement position (u, d); the count below splits the walk at them.
-    std::array<std::pair<int, int>, 15> at{};
+    std::array<std::pair<int, int>, kMostImprovements> at{};
     int u = 0;
     int d = 0;
     for (;;) {

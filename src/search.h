@@ -13,6 +13,10 @@
 
 namespace vtr::detail::search {
 
+// Each improvement lowers the length by at least one, from at most 14 (the base solution's
+// longest: 8 phase-1 moves and a table entry of at most 6).
+inline constexpr int kMostImprovements = 15;
+
 // A candidate that lowered the best length.
 struct Improvement {
     int total = 0;   // its solution length
@@ -27,8 +31,7 @@ struct FullSearch {
     int basePhase1 = 0;
     int baseLength = 0;
     int improvementCount = 0;
-    // Each improvement lowers the length by at least one, from at most 14.
-    std::array<Improvement, 15> improvements{};
+    std::array<Improvement, kMostImprovements> improvements{};
     std::uint32_t examined = 0;
     int bestLength = 0;
     Amounts best{};  // all zero when the base solution is optimal

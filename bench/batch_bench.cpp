@@ -23,7 +23,7 @@ const vtr::Solver& solver() {
 
 // The first kScrambles scrambles vintaro_stats draws with seed 5489, one per line.
 const std::string& input() {
-    static const std::string text = vintaro_bench::drawnLines(5489, kScrambles);
+    static const std::string text = vtr::bench::drawnLines(5489, kScrambles);
     return text;
 }
 
@@ -67,7 +67,7 @@ class MedianReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-    MedianReporter reporter(vintaro_bench::consoleOptions(argc, argv));
+    MedianReporter reporter(vtr::bench::consoleOptions(argc, argv));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto one = reporter.medians.find("threads:1");

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string_view>
 
-namespace vintaro_bench {
+namespace vtr::bench {
 
 inline benchmark::ConsoleReporter::OutputOptions consoleOptions(int argc, char** argv) {
     std::string_view color = "auto";
@@ -22,4 +22,4 @@ inline benchmark::ConsoleReporter::OutputOptions consoleOptions(int argc, char**
               : benchmark::ConsoleReporter::OO_Tabular;
 }
 
-}  // namespace vintaro_bench
+}  // namespace vtr::bench

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "src/coset.h"
+#include "src/coset_pass.h"
 
 namespace {
 
@@ -37,26 +37,27 @@ void BM_CosetLengths(benchmark::State& state) {
 }
 
 void BM_CosetScatter(benchmark::State& state) {
-    vtr::detail::CosetPass pass;
-    perCoset(state, [&](const vtr::Coset& c) { pass.scatter(c, vtr::detail::kScatterCap); });
+    vtr::detail::coset::Pass pass;
+    perCoset(state, [&](const vtr::Coset& c) { pass.scatter(c, vtr::detail::coset::kScatterCap); });
 }
 
 // The scatter of every candidate, which the count falls back on for a coset with a position
 // beyond the cap (none met so far).
 void BM_CosetScatterEveryCandidate(benchmark::State& state) {
-    vtr::detail::CosetPass pass;
-    perCoset(state, [&](const vtr::Coset& c) { pass.scatter(c, vtr::detail::kEveryCandidate); });
+    vtr::detail::coset::Pass pass;
+    perCoset(state,
+             [&](const vtr::Coset& c) { pass.scatter(c, vtr::detail::coset::kEveryCandidate); });
 }
 
 void BM_CosetRelax(benchmark::State& state) {
-    vtr::detail::CosetPass pass;
-    pass.scatter(cosets()[0], vtr::detail::kScatterCap);
+    vtr::detail::coset::Pass pass;
+    pass.scatter(cosets()[0], vtr::detail::coset::kScatterCap);
     perCoset(state, [&](const vtr::Coset&) { pass.relax(); });
 }
 
 void BM_CosetCount(benchmark::State& state) {
-    vtr::detail::CosetPass pass;
-    pass.scatter(cosets()[0], vtr::detail::kScatterCap);
+    vtr::detail::coset::Pass pass;
+    pass.scatter(cosets()[0], vtr::detail::coset::kScatterCap);
     pass.relax();
     perCoset(state, [&](const vtr::Coset&) { benchmark::DoNotOptimize(pass.count()); });
 }

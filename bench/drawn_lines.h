@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace vintaro_bench {
+namespace vtr::bench {
 
 inline std::string drawnLines(std::uint32_t seed, int count) {
     vtr::ScrambleDraws draws(seed);
@@ -19,4 +19,4 @@ inline std::string drawnLines(std::uint32_t seed, int count) {
     return lines;
 }
 
-}  // namespace vintaro_bench
+}  // namespace vtr::bench

@@ -35,7 +35,7 @@ const vtr::Solver* tableSolver(std::string& why) {
             return nullptr;
         }
         try {
-            return std::make_unique<vtr::Solver>(vtr::SolverOptions{tableFile(), {}, 0});
+            return std::make_unique<vtr::Solver>(vtr::SolverOptions{.lengthsTable = tableFile()});
         } catch (const std::exception& e) {
             error = e.what();
             return nullptr;
@@ -222,7 +222,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-    RatioReporter reporter(vintaro_bench::consoleOptions(argc, argv));
+    RatioReporter reporter(vtr::bench::consoleOptions(argc, argv));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nRatios of medians, per scramble (how many times faster the second is):\n");

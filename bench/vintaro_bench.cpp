@@ -81,9 +81,9 @@ void BM_StatsExhaustive(benchmark::State& state) {
     });
 }
 
-void statsProduction(benchmark::State& state, VectorLevel level, int stopAt) {
+void statsProduction(benchmark::State& state, Isa level, int stopAt) {
     solveAll(state, [&](const Scramble& s) {
-        benchmark::DoNotOptimize(searchWithStop(s.data(), table(), stopAt, level));
+        benchmark::DoNotOptimize(search::withStop(s.data(), table(), stopAt, level));
     });
 }
 
@@ -103,8 +103,9 @@ void BM_InteractiveExhaustive(benchmark::State& state) {
     });
 }
 
-void interactiveProduction(benchmark::State& state, VectorLevel level) {
-    interactive(state, [level](const Scramble& s) { return searchAll(s.data(), table(), level); });
+void interactiveProduction(benchmark::State& state, Isa level) {
+    interactive(state,
+                [level](const Scramble& s) { return search::whole(s.data(), table(), level); });
 }
 
 void BM_GenerateScanning(benchmark::State& state) {
@@ -112,7 +113,7 @@ void BM_GenerateScanning(benchmark::State& state) {
     for (auto _ : state) vtr::oracle::generateByScanning(kPhase2Moves.data(), bytes.get());
 }
 
-void generateProduction(benchmark::State& state, VectorLevel level) {
+void generateProduction(benchmark::State& state, Isa level) {
     auto bytes = std::make_unique<std::uint8_t[]>(kTableSize);
     for (auto _ : state) generatePhase2Table(kPhase2Moves.data(), bytes.get(), level);
 }
@@ -133,8 +134,9 @@ struct TableDir {
 void BM_LoadTable(benchmark::State& state) {
     TableDir files;
     Phase2Table bytes;
+    vtr::TableFileError::Step step{};
     for (auto _ : state) {
-        benchmark::DoNotOptimize(prepareTable(bytes.data(), files.dir / "phase2.table"));
+        benchmark::DoNotOptimize(prepareTable(bytes.data(), files.dir / "phase2.table", step));
     }
 }
 
@@ -152,11 +154,11 @@ void BM_StartAndQuit(benchmark::State& state) {
 
 // The interactive program as a whole process, started without arguments in `dir` with an empty
 // standard input at `level` (VINTARO_ISA): the banner, the table, the prompt, the end.
-void startProgram(const std::filesystem::path& dir, VectorLevel level) {
-    const std::string variable = std::string(kLevelVariable) + "=" + std::string(levelName(level));
+void startProgram(const std::filesystem::path& dir, Isa level) {
+    const std::string variable = std::string(kIsaVariable) + "=" + std::string(isaName(level));
     std::vector<char*> env;
     for (char** e = environ; *e != nullptr; ++e) {
-        if (!std::string_view(*e).starts_with(std::string(kLevelVariable) + "=")) {
+        if (!std::string_view(*e).starts_with(std::string(kIsaVariable) + "=")) {
             env.push_back(*e);
         }
     }
@@ -182,7 +184,7 @@ void startProgram(const std::filesystem::path& dir, VectorLevel level) {
 }
 
 // A first start: no table file, so the program generates the table and writes the file.
-void firstStart(benchmark::State& state, VectorLevel level) {
+void firstStart(benchmark::State& state, Isa level) {
     TableDir files;
     const std::filesystem::path file = files.dir / "phase2.table";
     for (auto _ : state) {
@@ -194,7 +196,7 @@ void firstStart(benchmark::State& state, VectorLevel level) {
 }
 
 // A later start: the program reads and checks the file.
-void laterStart(benchmark::State& state, VectorLevel level) {
+void laterStart(benchmark::State& state, Isa level) {
     TableDir files;
     for (auto _ : state) startProgram(files.dir, level);
 }
@@ -204,7 +206,7 @@ void laterStart(benchmark::State& state, VectorLevel level) {
 // The counter "solves" is scrambles per second of wall-clock time.
 void BM_BatchOneThread(benchmark::State& state) {
     constexpr int kScrambles = 4000;
-    static const std::string input = vintaro_bench::drawnLines(5489, kScrambles);
+    static const std::string input = vtr::bench::drawnLines(5489, kScrambles);
     static const vtr::Solver solver;
     vtr::app::solver::BatchSettings settings;
     settings.threads = 1;
@@ -227,7 +229,6 @@ void BM_StatsRunThreads(benchmark::State& state) {
     vtr::StatisticsPlan plan;
     plan.count = kSolves;
     plan.threads = static_cast<unsigned>(state.range(0));
-    plan.blockSolves = vtr::kBlockSolves;
     const vtr::Solver solver;
     for (auto _ : state) {
         vtr::ScrambleDraws draws(5489);
@@ -272,8 +273,8 @@ BENCHMARK(BM_BatchOneThread)
 
 // The production paths at every level this processor runs, named by the level.
 void registerLevels() {
-    for (const VectorLevel level : runnableLevels()) {
-        const std::string name(levelName(level));
+    for (const Isa level : runnableIsas()) {
+        const std::string name(isaName(level));
         for (const int stop : {0, 8, 9, 10, 11, 12, 13, 14}) {
             benchmark::RegisterBenchmark(
                 ("BM_StatsProduction/" + name + "/stopAt:" + std::to_string(stop)).c_str(),
@@ -335,13 +336,13 @@ void printRatio(const RatioReporter& r, const std::string& slow, const std::stri
 }  // namespace
 
 int main(int argc, char** argv) {
-    RatioReporter reporter(vintaro_bench::consoleOptions(argc, argv));
+    RatioReporter reporter(vtr::bench::consoleOptions(argc, argv));
     registerLevels();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nRatios of medians (how many times faster the second is), per vector level:\n");
-    for (const VectorLevel level : runnableLevels()) {
-        const std::string name(levelName(level));
+    for (const Isa level : runnableIsas()) {
+        const std::string name(isaName(level));
         for (const char* stop : {"0", "8", "11", "14"}) {
             printRatio(reporter, std::string("BM_StatsExhaustive/stopAt:") + stop,
                        "BM_StatsProduction/" + name + "/stopAt:" + stop);
@@ -363,6 +364,6 @@ int main(int argc, char** argv) {
                     one->second / batch->second);
     }
     std::printf("process's vector level (the other benchmarks): %s\n",
-                std::string(levelName(chosenLevel())).c_str());
+                std::string(isaName(chosenIsa())).c_str());
     benchmark::Shutdown();
 }

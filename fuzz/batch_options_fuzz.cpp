@@ -17,7 +17,7 @@
 #include "apps/common/options.h"
 #include "apps/vintaro/options.h"
 #include "fuzz/fuzz_support.h"
-#include "src/notation.h"
+#include "src/move_text.h"
 #include "src/scramble_line.h"
 
 namespace {
@@ -33,30 +33,25 @@ void checkStrictLine(std::string_view line) {
         pieces.feed(line.substr(pos, take));
     }
     const LineReading cut = pieces.finish();
-    check(whole.kind == cut.kind && whole.error == cut.error && whole.scramble == cut.scramble,
+    check(whole.status == cut.status && whole.skipped == cut.skipped &&
+              whole.scramble == cut.scramble,
           "a line read in pieces reads otherwise");
-    switch (whole.kind) {
-        case LineReading::Kind::kScramble: {
-            // Move text reads as the scramble its moves make; integers as the prompt reads them.
-            std::size_t first = 0;
-            while (first < line.size() && vtr::detail::isBlank(line[first])) ++first;
-            if (first < line.size() && (line[first] == 'U' || line[first] == 'D')) {
-                check(vtr::scrambleFromMoves(line) == whole.scramble,
-                      "move text reads otherwise than its moves make");
-            } else {
-                const auto prompt = vtr::detail::parseScrambleLine(line);
-                check(prompt && *prompt == whole.scramble,
-                      "the prompt reads a strict line otherwise");
-            }
-            for (const int dial : whole.scramble) check(dial >= 0 && dial <= 11, "a dial outside");
-            break;
+    if (!whole.status.ok()) {
+        const std::string& error = whole.status.detail();
+        check(!error.empty(), "a rejected line without an error");
+        for (const char c : error) check(c >= 0x20 && c < 0x7f, "an unprintable error");
+    } else if (!whole.skipped) {
+        // Move text reads as the scramble its moves make; integers as the prompt reads them.
+        std::size_t first = 0;
+        while (first < line.size() && vtr::detail::isBlank(line[first])) ++first;
+        if (first < line.size() && (line[first] == 'U' || line[first] == 'D')) {
+            check(vtr::scrambleFromMoves(line) == whole.scramble,
+                  "move text reads otherwise than its moves make");
+        } else {
+            const auto prompt = vtr::detail::parseScrambleLine(line);
+            check(prompt && *prompt == whole.scramble, "the prompt reads a strict line otherwise");
         }
-        case LineReading::Kind::kRejected:
-            check(!whole.error.empty(), "a rejected line without an error");
-            for (const char c : whole.error) check(c >= 0x20 && c < 0x7f, "an unprintable error");
-            break;
-        case LineReading::Kind::kSkipped:
-            break;
+        for (const int dial : whole.scramble) check(dial >= 0 && dial <= 11, "a dial outside");
     }
 }
 

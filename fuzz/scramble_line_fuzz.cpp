@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vtr::detail::ScrambleLineReader bytes(vtr::detail::LineMode::kStrict);
     for (const char c : line) bytes.feed({&c, 1});
     const vtr::detail::LineReading pieces = bytes.finish();
-    check(whole.kind == pieces.kind && whole.error == pieces.error &&
+    check(whole.status == pieces.status && whole.skipped == pieces.skipped &&
               whole.scramble == pieces.scramble,
           "a batch line reads otherwise byte by byte");
     for (const int dial : whole.scramble) check(dial >= 0 && dial <= 11, "a dial outside 0..11");

@@ -29,7 +29,7 @@ const std::filesystem::path& tableFile() {
         const std::filesystem::path path = vtr::fuzz::scratchDirectory() / "phase2.table";
         vtr::detail::Phase2Table table;
         vtr::detail::generatePhase2Table(table.data());
-        check(!vtr::detail::writePhase2Table(path, table.data()), "cannot write the table");
+        check(vtr::detail::writePhase2Table(path, table.data()).ok(), "cannot write the table");
         return path;
     }();
     return file;

@@ -48,13 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     static const auto table = std::make_unique<core::Phase2Table>();
     std::memset(table->data(), 0xAB, core::kTableSize);
-    const core::TableFileOutcome outcome = core::prepareTable(table->data(), tableFile());
-    check(outcome.found, "a file that exists is not reported found");
+    vtr::TableFileError::Step step{};
+    const core::Status status = core::prepareTable(table->data(), tableFile(), step);
+    check(step == vtr::TableFileError::Step::kRead, "a file that exists is not reported found");
     if (startsWithTheTable(data, size)) {
-        check(!outcome.failed, "a valid table is refused");
+        check(status.ok(), "a valid table is refused");
         check(std::memcmp(table->data(), data, core::kTableSize) == 0, "the table is not the file");
     } else {
-        check(outcome.failed, "an invalid file is not the file error");
+        check(!status.ok(), "an invalid file is not the file error");
     }
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <pybind11/stl.h>
 #include <vintaro/coset.h>
 #include <vintaro/draws.h>
+#include <vintaro/symmetry.h>
 
 #include <climits>
 #include <cstdint>

@@ -523,9 +523,12 @@ A Solver may be used from several threads at once.)")
                  const std::optional<std::filesystem::path> lengths = tablePathOf(lengthsTable);
                  const py::gil_scoped_release release;
                  vtr::SolverOptions options;
+                 if (path && path->empty()) {
+                     throw std::invalid_argument("the table file's path is empty");
+                 }
+                 if (path) options.table = *path;
                  if (lengths) options.lengthsTable = *lengths;
-                 return path ? std::make_shared<vtr::Solver>(*path, options)
-                             : std::make_shared<vtr::Solver>(options);
+                 return std::make_shared<vtr::Solver>(options);
              }),
              py::arg("table_path") = py::none(), py::arg("lengths_table") = py::none(),
              "__init__(table_path: str | bytes | os.PathLike | None = None, lengths_table: str | "
@@ -596,7 +599,7 @@ Each row's search ends at the first solution of at most `stop` moves, else gives
 optimal length; stop 0 (or less) gives optimal lengths. Otherwise as optimal_lengths.)");
 
     m.def(
-        "isa", [] { return std::string(vtr::vectorLevel()); },
+        "isa", [] { return std::string(vtr::isa()); },
         R"(isa() -> str
 
 The vector level the solver runs at: 'scalar', 'sse2', 'avx2' or 'avx512' on x86-64,

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <random>
 
-#include "src/puzzle.h"
+#include "src/constants.h"
 
 namespace vtr::detail {
 

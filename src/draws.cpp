@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "src/draw.h"
+#include "src/messages.h"
 
 namespace vtr {
 
@@ -17,7 +18,7 @@ ScrambleDraws::ScrambleDraws(ScrambleDraws&&) noexcept = default;
 ScrambleDraws& ScrambleDraws::operator=(ScrambleDraws&&) noexcept = default;
 
 Scramble ScrambleDraws::next() {
-    if (!engine_) throw std::logic_error("ScrambleDraws::next on a moved-from object");
+    if (!engine_) throw std::logic_error(detail::message::movedFromDraws());
     return detail::drawScramble(engine_->mt);
 }
 

@@ -16,14 +16,14 @@ extern const Kernels kKernels;
 }
 #endif
 
-const Kernels& kernelsFor(VectorLevel level) {
+const Kernels& kernelsFor(Isa level) {
     switch (level) {
-        case VectorLevel::kScalar:
+        case Isa::kScalar:
             return level_scalar::kKernels;
 #if defined(VINTARO_X86_WIDE_LEVELS)
-        case VectorLevel::kAvx2:
+        case Isa::kAvx2:
             return level_avx2::kKernels;
-        case VectorLevel::kAvx512:
+        case Isa::kAvx512:
             return level_avx512::kKernels;
 #endif
         default:

@@ -8,8 +8,8 @@
 #include <array>
 #include <cstdint>
 
+#include "src/constants.h"
 #include "src/isa.h"
-#include "src/puzzle.h"
 
 namespace vtr::detail {
 
@@ -27,7 +27,7 @@ struct alignas(64) ByteTable {
 
 // The table generator's working layout: 12^5 blocks of 16 bytes, five outer coordinates picking
 // the block and the sixth (inner) one the first 12 bytes; the other 4 are padding.
-inline constexpr int kBlockCount = 248'832;
+inline constexpr int kBlockCount = pow12(5);
 inline constexpr int kBlockWidth = 16;
 
 // Move rows that the generator applies together, slice by slice: each row's cycles stay within
@@ -46,7 +46,7 @@ struct RowGroup {
 };
 
 struct Kernels {
-    VectorLevel level;
+    Isa level;
     // Fills a group's cost table (see the search) from the group's four slot offsets, each
     // 0..11: for amounts (i, j, k, l), the number of non-zero values among i, j, k, l and
     // (x[0] + k + l, x[1] + j + l, x[2] + i + k, x[3] + i + j) mod 12.
@@ -75,13 +75,13 @@ struct Kernels {
     void (*swapInner)(std::uint8_t* blocks);
 };
 
-// The kernels of a built level (see builtLevels()).
-const Kernels& kernelsFor(VectorLevel level);
+// The kernels of a built level (see builtIsas()).
+const Kernels& kernelsFor(Isa level);
 
-// The kernels of the process's level, chosenLevel(): std::invalid_argument when VINTARO_ISA
+// The kernels of the process's level, chosenIsa(): std::invalid_argument when VINTARO_ISA
 // names no level.
 inline const Kernels& chosenKernels() {
-    static const Kernels& kernels = kernelsFor(chosenLevel());
+    static const Kernels& kernels = kernelsFor(chosenIsa());
     return kernels;
 }
 

@@ -21,7 +21,7 @@ namespace lanes16 = lanes_sse2;
 }  // namespace vtr::detail::level_avx2
 
 #define VINTARO_LEVEL_NAMESPACE level_avx2
-#define VINTARO_LEVEL VectorLevel::kAvx2
+#define VINTARO_LEVEL Isa::kAvx2
 #define VINTARO_LEVEL_WIDE_RUNS 1
 #include "src/kernels_body.h"
 

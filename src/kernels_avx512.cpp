@@ -22,7 +22,7 @@ namespace lanes16 = lanes_sse2;
 }  // namespace vtr::detail::level_avx512
 
 #define VINTARO_LEVEL_NAMESPACE level_avx512
-#define VINTARO_LEVEL VectorLevel::kAvx512
+#define VINTARO_LEVEL Isa::kAvx512
 #define VINTARO_LEVEL_MASKS 1
 #define VINTARO_LEVEL_WIDE_RUNS 1
 #include "src/kernels_body.h"

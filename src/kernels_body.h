@@ -341,7 +341,7 @@ inline void relaxWideRuns(std::uint8_t* blocks, const std::array<int, 12>& run,
 // orbit of the step: the one whose coordinate `named`, which the step turns by one unit, is 0.
 void relaxSlice(std::uint8_t* blocks, const std::array<int, 5>& step, RowGroup::Kept kept,
                 int value) {
-    static constexpr std::array<int, 4> kOuterPlace = {20'736, 1'728, 144, 12};
+    static constexpr std::array<int, 4> kOuterPlace = {pow12(4), pow12(3), pow12(2), pow12(1)};
     // along[j][o][k]: the byte offset share of outer coordinate j, at o where the cycles start,
     // k steps on.
     std::array<std::array<std::array<int, 12>, 12>, 4> along{};

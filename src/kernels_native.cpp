@@ -9,12 +9,12 @@ namespace lanes16 = vtr::detail::lanes;
 
 #define VINTARO_LEVEL_NAMESPACE level_native
 #if defined(__x86_64__) || defined(_M_X64) || defined(__i386__)
-#define VINTARO_LEVEL VectorLevel::kSse2
+#define VINTARO_LEVEL Isa::kSse2
 #elif defined(__aarch64__)
-#define VINTARO_LEVEL VectorLevel::kNeon
+#define VINTARO_LEVEL Isa::kNeon
 #elif defined(__wasm__)
-#define VINTARO_LEVEL VectorLevel::kSimd128
+#define VINTARO_LEVEL Isa::kSimd128
 #else
-#define VINTARO_LEVEL VectorLevel::kScalar
+#define VINTARO_LEVEL Isa::kScalar
 #endif
 #include "src/kernels_body.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "src/constants.h"
 #include "src/isa.h"
 #include "src/kernels.h"
 #include "src/lanes/lanes.h"
-#include "src/puzzle.h"

@@ -7,5 +7,5 @@ namespace lanes16 = lanes_scalar;
 }  // namespace vtr::detail::level_scalar
 
 #define VINTARO_LEVEL_NAMESPACE level_scalar
-#define VINTARO_LEVEL VectorLevel::kScalar
+#define VINTARO_LEVEL Isa::kScalar
 #include "src/kernels_body.h"

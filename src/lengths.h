@@ -31,7 +31,8 @@
 #include <string>
 #include <string_view>
 
-#include "src/puzzle.h"
+#include "src/constants.h"
+#include "src/status.h"
 
 namespace vtr::detail::platform {
 class MappedFile;
@@ -47,10 +48,10 @@ inline constexpr std::array<int, kHalfDials> kIndexDials = {4, 1, 3, 5, 7, 0, 2,
 // d13->d7.
 inline constexpr std::array<int, 5> kRenamed = {1, 5, 4, 3, 7};
 
-inline constexpr std::uint64_t kEntries = 5'159'780'352;  // 12^9
-inline constexpr std::uint64_t kSlices = 248'832;         // 12^5
-inline constexpr int kSliceEntries = 20'736;              // 12^4
-inline constexpr int kBlocks = 144;                       // per slice
+inline constexpr std::uint64_t kEntries = pow12(9);
+inline constexpr std::uint64_t kSlices = pow12(5);
+inline constexpr int kSliceEntries = pow12(4);
+inline constexpr int kBlocks = 144;  // per slice
 inline constexpr int kBlockEntries = 144;
 inline constexpr std::uint64_t kRows = kEntries / 12;  // rows of 12 entries (d8 = 0..11), 6 bytes
 inline constexpr std::size_t kPackedBytes = kEntries / 2;
@@ -119,14 +120,10 @@ void buildFileImage(std::uint8_t* image, unsigned threads,
 // The hash of a file image as above; nothing in a build without xxhash.h.
 std::optional<std::uint64_t> imageHash(const std::uint8_t* image, unsigned threads);
 
-// What is wrong with `size` bytes at `data` as a lengths table file, or nothing. Checks the
-// length, the header and the hash; a build without xxhash.h checks instead that the block minima
-// are those of the table.
-struct Fault {
-    LengthsTableError::Cause cause;
-    std::string detail;
-};
-std::optional<Fault> checkImage(const std::uint8_t* data, std::uint64_t size, unsigned threads);
+// Whether `size` bytes at `data` are a lengths table file: if not, vtr::Errc::kShortFile or
+// kDamaged with what is wrong. Checks the length, the header and the hash; a build without
+// xxhash.h checks instead that the block minima are those of the table.
+Status checkImage(const std::uint8_t* data, std::uint64_t size, unsigned threads);
 
 // A lengths table file, mapped and checked.
 class LengthsTable {

@@ -9,60 +9,13 @@
 #include <vector>
 
 #include "src/lengths.h"
+#include "src/messages.h"
 #include "src/parallel.h"
 #include "src/platform/file.h"
 #include "src/table_hash.h"
 
-namespace vtr {
-
-namespace {
-
-const char* causeText(LengthsTableError::Cause cause) {
-    switch (cause) {
-        case LengthsTableError::Cause::kUnreadable:
-            return "cannot be read";
-        case LengthsTableError::Cause::kShort:
-            return "is short";
-        case LengthsTableError::Cause::kDamaged:
-            return "is damaged";
-        case LengthsTableError::Cause::kUnwritable:
-            return "cannot be written";
-        case LengthsTableError::Cause::kNoDisk:
-            return "not enough disk space";
-        case LengthsTableError::Cause::kNoMemory:
-            return "not enough memory";
-    }
-    return "";
-}
-
-}  // namespace
-
-LengthsTableError::LengthsTableError(const std::filesystem::path& path, Cause cause,
-                                     const std::string& detail)
-    : std::runtime_error("lengths table " + path.string() + ": " + causeText(cause) +
-                         (detail.empty() ? "" : ": " + detail)),
-      path_(path),
-      cause_(cause) {}
-
-}  // namespace vtr
-
 namespace vtr::detail::lengths {
 namespace {
-
-using Cause = LengthsTableError::Cause;
-
-// "2,615,726,080 bytes (2.6 GB)".
-std::string amount(std::uint64_t bytes) {
-    const std::string plain = std::to_string(bytes);
-    std::string digits;
-    for (std::size_t i = 0; i < plain.size(); ++i) {
-        if (i > 0 && (plain.size() - i) % 3 == 0) digits += ',';
-        digits += plain[i];
-    }
-    char gb[32];
-    std::snprintf(gb, sizeof gb, "%.1f", static_cast<double>(bytes) / 1e9);
-    return digits + " bytes (" + gb + " GB)";
-}
 
 void writeHeader(std::uint8_t* image) {
     std::memset(image, 0, kHeaderBytes);
@@ -84,9 +37,9 @@ bool minimaAreRight(const std::uint8_t* data, unsigned threads) {
            std::count(minima.begin(), minima.end(), 0) == 1 && minima[0] == 0;
 }
 
-// Throws unless a file of kFileBytes can be made at `file`: the directory takes a new file,
-// its disk has room for it, and there is memory to build it.
-void requireRoomToBuild(const std::filesystem::path& file) {
+// Whether a file of kFileBytes can be made at `file`: the directory takes a new file, its disk
+// has room for it, and there is memory to build it.
+Status roomToBuild(const std::filesystem::path& file) {
     const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : ".";
     // A file of the same kind as the one to be written, made and removed again at once.
     std::random_device random;
@@ -97,9 +50,9 @@ void requireRoomToBuild(const std::filesystem::path& file) {
         std::ofstream out(probe, std::ios::binary);
         if (!out) {
             const int code = errno;
-            throw LengthsTableError(
-                file, Cause::kUnwritable,
-                code != 0 ? std::generic_category().message(code) : "the file cannot be created");
+            if (code == 0) return {Errc::kNotCreated, message::lengthsNotCreated()};
+            const std::error_code system(code, std::generic_category());
+            return {system, system.message()};
         }
     }
     std::error_code ignored;
@@ -107,35 +60,45 @@ void requireRoomToBuild(const std::filesystem::path& file) {
     std::error_code error;
     const std::filesystem::space_info space = std::filesystem::space(dir, error);
     if (!error && space.available < kFileBytes) {
-        throw LengthsTableError(file, Cause::kNoDisk,
-                                "writing it needs " + amount(kFileBytes) + "; the disk has " +
-                                    amount(space.available) + " free");
+        return {Errc::kNoDisk, message::lengthsNoDisk(kFileBytes, space.available)};
     }
     if (const auto memory = platform::availableMemory(); memory && *memory < kFileBytes) {
-        throw LengthsTableError(file, Cause::kNoMemory,
-                                "building it needs " + amount(kFileBytes) + " of memory; " +
-                                    amount(*memory) + " are available");
+        return {Errc::kNoMemory, message::lengthsNoMemory(kFileBytes, *memory)};
     }
+    return {};
 }
 
 // Builds the file image and writes it whole.
-void buildAndWrite(const std::filesystem::path& file, unsigned threads,
-                   const std::function<void(double)>& progress) {
-    requireRoomToBuild(file);
+Status buildAndWrite(const std::filesystem::path& file, unsigned threads,
+                     const std::function<void(double)>& progress) {
+    if (Status room = roomToBuild(file); !room.ok()) return room;
     std::unique_ptr<std::uint8_t[]> image(new (std::nothrow) std::uint8_t[kFileBytes]);
-    if (!image) {
-        throw LengthsTableError(file, Cause::kNoMemory,
-                                "building it needs " + amount(kFileBytes) + " of memory");
-    }
+    if (!image) return {Errc::kNoMemory, message::lengthsNoMemory(kFileBytes)};
     // Writing to disk takes about a sixth of the time; the build reports the rest.
     constexpr double kBuildShare = 0.85;
     buildFileImage(image.get(), threads, [&](double done) {
         if (progress) progress(done * kBuildShare);
     });
     if (const std::error_code error = platform::replaceFileWhole(file, image.get(), kFileBytes)) {
-        throw LengthsTableError(file, Cause::kUnwritable, error.message());
+        return {error, error.message()};
     }
     if (progress) progress(1.0);
+    return {};
+}
+
+// The error for a status of the file's: what it says, with the system's errors as the file's
+// being unreadable, or unwritable when it was being written.
+LengthsTableError errorOf(const std::filesystem::path& file, const Status& status, bool writing) {
+    using Cause = LengthsTableError::Cause;
+    const std::error_code& code = status.cause();
+    Cause cause = writing ? Cause::kUnwritable : Cause::kUnreadable;
+    if (code == Errc::kShortFile) cause = Cause::kShort;
+    if (code == Errc::kDamaged) cause = Cause::kDamaged;
+    if (code == Errc::kNoDisk) cause = Cause::kNoDisk;
+    if (code == Errc::kNoMemory || (!writing && code == std::errc::not_enough_memory)) {
+        cause = Cause::kNoMemory;
+    }
+    return {file, cause, status.detail(), code};
 }
 
 }  // namespace
@@ -168,53 +131,41 @@ std::optional<std::uint64_t> imageHash(const std::uint8_t* image, unsigned threa
     return xxh3Hash(hashes.data(), hashes.size());
 }
 
-std::optional<Fault> checkImage(const std::uint8_t* data, std::uint64_t size, unsigned threads) {
-    if (size < kFileBytes) {
-        return Fault{Cause::kShort, "it has " + amount(size) + " of the " + amount(kFileBytes) +
-                                        " a lengths table has"};
-    }
-    if (size > kFileBytes) {
-        return Fault{Cause::kDamaged, "it has " + amount(size) + ", more than the " +
-                                          amount(kFileBytes) + " a lengths table has"};
-    }
-    if (!headerIsRight(data)) {
-        return Fault{Cause::kDamaged, "it does not begin as a lengths table of this version does"};
-    }
+Status checkImage(const std::uint8_t* data, std::uint64_t size, unsigned threads) {
+    if (size < kFileBytes) return {Errc::kShortFile, message::lengthsShort(size, kFileBytes)};
+    if (size > kFileBytes) return {Errc::kDamaged, message::lengthsLong(size, kFileBytes)};
+    if (!headerIsRight(data)) return {Errc::kDamaged, message::lengthsHeader()};
     if (const auto hash = imageHash(data, threads)) {
-        if (*hash != kFileHash) {
-            return Fault{Cause::kDamaged,
-                         "its contents are not the lengths table's (their hash differs)"};
-        }
+        if (*hash != kFileHash) return {Errc::kDamaged, message::lengthsHash()};
     } else if (!minimaAreRight(data, threads)) {
-        return Fault{Cause::kDamaged, "its block minima are not those of a lengths table"};
+        return {Errc::kDamaged, message::lengthsMinima()};
     }
-    return std::nullopt;
+    return {};
 }
 
 LengthsTable::LengthsTable(const std::filesystem::path& file, unsigned threads,
                            const std::function<void(double)>& progress) {
     if (sizeof(void*) < 8) {
-        throw LengthsTableError(
-            file, Cause::kNoMemory,
-            "mapping it needs a 64-bit build (" + amount(kFileBytes) + " of address space)");
+        throw errorOf(file, {Errc::kNoMemory, message::lengthsNot64Bit(kFileBytes)}, false);
     }
     auto map = std::make_unique<platform::MappedFile>(file);
     // Not there (no such file, or a path through something that is not a directory, where the
     // writing says what is wrong).
     if (map->error() == std::errc::no_such_file_or_directory ||
         map->error() == std::errc::not_a_directory) {
-        buildAndWrite(file, threads, progress);
+        if (const Status written = buildAndWrite(file, threads, progress); !written.ok()) {
+            throw errorOf(file, written, true);
+        }
         built_ = true;
         map = std::make_unique<platform::MappedFile>(file);
     }
     if (map->error() == std::errc::not_enough_memory) {
-        throw LengthsTableError(file, Cause::kNoMemory,
-                                "mapping it needs " + amount(kFileBytes) +
-                                    " of address space: " + map->error().message());
+        throw errorOf(
+            file, {map->error(), message::lengthsNoAddressSpace(kFileBytes, map->error())}, false);
     }
-    if (map->error()) throw LengthsTableError(file, Cause::kUnreadable, map->error().message());
-    if (const auto fault = checkImage(map->data(), map->size(), threads)) {
-        throw LengthsTableError(file, fault->cause, fault->detail);
+    if (map->error()) throw errorOf(file, {map->error(), map->error().message()}, false);
+    if (const Status checked = checkImage(map->data(), map->size(), threads); !checked.ok()) {
+        throw errorOf(file, checked, false);
     }
     packed_ = map->data() + kHeaderBytes;
     minima_ = packed_ + kPackedBytes;

@@ -3,8 +3,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "src/messages.h"
+#include "src/move_text.h"
 #include "src/near_zero.h"
-#include "src/notation.h"
 
 namespace vtr::detail {
 
@@ -70,7 +71,8 @@ struct Shares {
 
 const Shares& shares() {
     static const Shares s = [] {
-        static constexpr std::array<int, kCoordCount> kFloorPlace = {1'728, 144, 12, 1, 20'736, 0};
+        static constexpr std::array<int, kCoordCount> kFloorPlace = {pow12(3), pow12(2), pow12(1),
+                                                                     1,        pow12(4), 0};
         Shares t;
         for (int j = 0; j < kCoordCount; ++j) {
             for (int c = 0; c < kPositions; ++c) {
@@ -194,21 +196,10 @@ std::vector<Move> movesOf(const std::array<int, kSlotCount>& amounts) {
     return moves;
 }
 
-Scramble afterMoves(Scramble scramble, std::span<const Move> moves) {
-    for (const Move& move : moves) {
-        for (int i = 0; i < kDialCount; ++i) {
-            // An effect of -1 turned by k is 12 - k; every sum stays non-negative.
-            scramble[i] = (scramble[i] + (kPositions + kMoveEffects[move.slot][i]) * move.amount) %
-                          kPositions;
-        }
-    }
-    return scramble;
-}
-
 void requireDials(const Scramble& scramble) {
     for (const int dial : scramble) {
         if (dial < 0 || dial >= kPositions) {
-            throw std::invalid_argument("dial " + std::to_string(dial) + " outside 0..11");
+            throw std::invalid_argument(message::dialOutside(dial));
         }
     }
 }
@@ -216,9 +207,7 @@ void requireDials(const Scramble& scramble) {
 void requireMoves(std::span<const Move> moves) {
     for (const Move& m : moves) {
         if (m.slot < 0 || m.slot >= kSlotCount || m.amount < 0 || m.amount >= kPositions) {
-            throw std::invalid_argument("move (" + std::to_string(m.slot) + ", " +
-                                        std::to_string(m.amount) +
-                                        ") outside slots 0..29 and amounts 0..11");
+            throw std::invalid_argument(message::moveOutside(m.slot, m.amount));
         }
     }
 }
@@ -245,8 +234,7 @@ const std::array<MoveSlot, kSlotCount>& moveSlots() {
 
 Scramble reduce(std::span<const long long> values) {
     if (values.size() != kDialCount) {
-        throw std::invalid_argument("a scramble has 14 dials, not " +
-                                    std::to_string(values.size()));
+        throw std::invalid_argument(detail::message::dialCount(values.size()));
     }
     Scramble s{};
     for (int i = 0; i < kDialCount; ++i) {
@@ -259,7 +247,16 @@ Scramble reduce(std::span<const long long> values) {
 Scramble applyMoves(const Scramble& scramble, std::span<const Move> moves) {
     detail::requireDials(scramble);
     detail::requireMoves(moves);
-    return detail::afterMoves(scramble, moves);
+    Scramble after = scramble;
+    for (const Move& move : moves) {
+        for (int i = 0; i < kDialCount; ++i) {
+            // An effect of -1 turned by k is 12 - k; every sum stays non-negative.
+            after[i] =
+                (after[i] + (kPositions + detail::kMoveEffects[move.slot][i]) * move.amount) %
+                kPositions;
+        }
+    }
+    return after;
 }
 
 }  // namespace vtr

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "src/puzzle.h"
+#include "src/constants.h"
 
 namespace vtr::detail {
 
@@ -30,10 +30,6 @@ std::array<int, kSlotCount> phase2TableSolutionAmounts(const int* scramble, cons
 
 // The moves of those amounts in slot order, slots of amount 0 left out.
 std::vector<Move> movesOf(const std::array<int, kSlotCount>& amounts);
-
-// `scramble` (dials 0..11) after the moves (slots 0..29, amounts 0..11), each dial reduced into
-// 0..11.
-Scramble afterMoves(Scramble scramble, std::span<const Move> moves);
 
 // std::invalid_argument naming the first dial outside 0..11.
 void requireDials(const Scramble& scramble);

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "src/puzzle.h"
+#include "src/constants.h"
 
 namespace vtr::detail {
 
@@ -22,7 +22,7 @@ struct NearTuple {
 struct NearZero {
     // Two bits per (q0, q1, q2, q3, q4): the smallest distance over the twelve q5 where it is at
     // most 2; otherwise 3. Packed so that the whole table stays in cache.
-    std::vector<std::uint8_t> floor = std::vector<std::uint8_t>(248'832 / 4, 0xFF);
+    std::vector<std::uint8_t> floor = std::vector<std::uint8_t>(pow12(5) / 4, 0xFF);
     // The tuples one move away from zero, by their q4, with q5 as `last`.
     std::array<std::vector<NearTuple>, kPositions> oneMove;
     // The tuples within one move of zero, by their q5, with q4 as `last`.

@@ -27,7 +27,7 @@ std::vector<RowGroup> groupRows(const std::vector<std::array<int, 5>>& steps) {
 
 }  // namespace
 
-void relaxAllRows(std::uint8_t* blocks, const std::uint8_t* moves, VectorLevel level) {
+void relaxAllRows(std::uint8_t* blocks, const std::uint8_t* moves, Isa level) {
     const Kernels& kernels = kernelsFor(level);
     // Rows that leave c4 alone are relaxed with c4 as the inner coordinate, the others (which
     // leave c5 alone) with c5 inner. Rows commute, so their order does not matter.
@@ -49,7 +49,7 @@ void relaxAllRows(std::uint8_t* blocks, const std::uint8_t* moves, VectorLevel l
 
 void relaxAllRows(Blocks& blocks, const std::uint8_t* moves) {
     assert(blocks.size() == std::size_t{kBlockCount});
-    relaxAllRows(blocks.front().lane.data(), moves, chosenLevel());
+    relaxAllRows(blocks.front().lane.data(), moves, chosenIsa());
 }
 
 }  // namespace vtr::detail

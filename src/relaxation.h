@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "src/constants.h"
 #include "src/isa.h"
 #include "src/kernels.h"
-#include "src/puzzle.h"
 
 namespace vtr::detail {
 
@@ -31,7 +31,7 @@ constexpr int blockIndex(int o0, int o1, int o2, int o3, int o4) {
 
 // Working value of a tuple not reached yet: above any real distance, and small enough that
 // adding one cannot wrap a byte.
-inline constexpr std::uint8_t kUnreached = 0x40;
+inline constexpr std::uint8_t kUnreachedByte = 0x40;
 
 // Relaxes all 14 rows of `moves` (14 x 6) over kBlockCount blocks at `blocks` (16-byte aligned),
 // starting with c4 inner and ending with c5 inner (the layout of the phase-2 index): the rows
@@ -39,7 +39,7 @@ inline constexpr std::uint8_t kUnreached = 0x40;
 // 0), then the rest. Each row must turn c4 or c5 by one unit, and not both. Moves of one row
 // commute and two of them merge into one, so relaxing every row once, in any order, turns values
 // v into the smallest v(t') + distance(t', t) over all tuples t'.
-void relaxAllRows(std::uint8_t* blocks, const std::uint8_t* moves, VectorLevel level);
+void relaxAllRows(std::uint8_t* blocks, const std::uint8_t* moves, Isa level);
 void relaxAllRows(Blocks& blocks, const std::uint8_t* moves);
 
 }  // namespace vtr::detail

@@ -15,7 +15,7 @@ Solution solutionOf(const Scramble& scramble, int length, const Amounts& amounts
                     const std::uint8_t* table);
 
 // The report of `search`, a whole search of `scramble` over `table`.
-SearchReport reportOf(const Scramble& scramble, const FullSearch& search,
+SearchReport reportOf(const Scramble& scramble, const search::FullSearch& search,
                       const std::uint8_t* table);
 
 }  // namespace vtr::detail

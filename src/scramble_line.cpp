@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-#include "src/notation.h"
+#include "src/messages.h"
+#include "src/move_text.h"
 
 namespace vtr::detail {
 namespace {
@@ -197,21 +198,18 @@ LineReading ScrambleLineReader::finish() {
     }
     LineReading reading;
     if (moveText_) {
-        if (moves_.finish(&reading.error)) {
-            reading.kind = LineReading::Kind::kScramble;
-            reading.scramble = moves_.scramble();
-        }
+        reading.status = moves_.finish();
+        if (reading.status.ok()) reading.scramble = moves_.scramble();
     } else if (strict && (blank_ || comment_)) {
-        reading.kind = LineReading::Kind::kSkipped;
+        reading.skipped = true;
     } else if (faulty_) {
-        if (strict) {
-            reading.error = quoted(token_, tokenLength_ > token_.size()) + " is not an integer";
-        }
+        reading.status = {Errc::kBadLine, strict ? message::notAnInteger(
+                                                       quoted(token_, tokenLength_ > token_.size()))
+                                                 : std::string()};
     } else if (strict ? count_ == scramble_.size() : count_ >= scramble_.size()) {
-        reading.kind = LineReading::Kind::kScramble;
         reading.scramble = scramble_;
-    } else if (strict) {
-        reading.error = "14 integers expected, " + std::to_string(count_) + " found";
+    } else {
+        reading.status = {Errc::kBadLine, strict ? message::integerCount(count_) : std::string()};
     }
     *this = ScrambleLineReader(mode_);
     return reading;
@@ -221,7 +219,7 @@ std::optional<Scramble> parseScrambleLine(std::string_view line) {
     ScrambleLineReader reader(LineMode::kPrompt);
     reader.feed(line);
     LineReading reading = reader.finish();
-    if (reading.kind != LineReading::Kind::kScramble) return std::nullopt;
+    if (!reading.status.ok()) return std::nullopt;
     return reading.scramble;
 }
 

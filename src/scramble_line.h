@@ -12,7 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "src/notation.h"
+#include "src/move_text.h"
+#include "src/status.h"
 
 namespace vtr::detail {
 
@@ -30,12 +31,12 @@ enum class LineMode {
     kStrict,
 };
 
-// What one line holds.
+// What one line holds: a scramble, nothing to solve (skipped), or no scramble, which its status
+// says (vtr::Errc::kBadLine, or kBadMoveText for move text; in strict mode with what is wrong).
 struct LineReading {
-    enum class Kind { kScramble, kSkipped, kRejected };
-    Kind kind = Kind::kRejected;
-    Scramble scramble{};  // for kScramble
-    std::string error;    // for kRejected in strict mode: what is wrong
+    Status status;
+    bool skipped = false;  // a blank line or a comment, in strict mode
+    Scramble scramble{};   // when the status is ok and the line not skipped
 };
 
 class ScrambleLineReader {

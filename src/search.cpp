@@ -43,7 +43,7 @@
 // The loops over whole cost tables are the vector kernels of the process's level
 // (src/kernels.h); everything else here is plain code, the same at every level.
 
-namespace vtr::detail {
+namespace vtr::detail::search {
 namespace {
 
 // One more than the largest phase-1 cost of a group (eight amounts, each 0 or a move).
@@ -88,7 +88,7 @@ struct AmountTables {
 AmountTables buildAmountTables() {
     AmountTables t;
     for (int index = 0; index < kCostSize; ++index) {
-        const int i = index / 1728, j = index / 144 % 12, k = index / 12 % 12, l = index % 12;
+        const auto [i, j, k, l] = groupAmounts(index);
         t.uSum[index] = {static_cast<std::uint8_t>((i + j + k) % 12),
                          static_cast<std::uint8_t>((i + j + l) % 12),
                          static_cast<std::uint8_t>((i + k + l) % 12),
@@ -108,9 +108,15 @@ const AmountTables& amountTables() {
     return tables;
 }
 
-// Above this many d to check for one u, walking the cost table in d order (and stopping at the
-// first event) beats walking the list grouped by cost.
+// The most d the list grouped by cost holds (8 bytes each: 4 KB on the stack). A u with more d
+// to check is served by walking the cost table in d order instead, which stops at the first
+// event and with that many costs less than listing them. Only the speed depends on this
+// value; every value gives the same results.
 constexpr int kListedAtMost = 512;
+
+// The largest cap the byte kernels compare with (src/kernels.h: caps below 255, since a cap
+// is a byte splat across the lanes and compared unsigned).
+constexpr int kLargestByteCap = 254;
 
 // A listed d with what the inner loop reads of it, side by side.
 struct ListedD {
@@ -185,9 +191,9 @@ void lowerBound(Context& ctx, int d, const std::array<std::uint8_t, 4>& t, int t
     if (bound < ctx.bound[u]) ctx.bound[u] = static_cast<std::uint8_t>(bound);
 }
 
-// The d of cost dMin with each tuple within one move of zero of its q5, and the d of cost
-// dMin + 1 with the all-zero tuple: every pair whose d cost and entry add up to at most
-// dMin + 1.
+// Lowers the bounds of the u that d reaches near zero: a d of cost dMin with each tuple within
+// one move of zero of its q5, a d of cost dMin + 1 with the all-zero tuple. Over every d these
+// are all the pairs whose d cost and entry add up to at most dMin + 1.
 void lowerBoundsNearZero(Context& ctx, int d) {
     const int cost = ctx.dCost[d];
     const int q5 = mod12(ctx.c[5] + 12 - ctx.at.dTotal[d]);
@@ -215,7 +221,8 @@ void buildContext(const int* s, const std::uint8_t* table, Context& ctx) {
     ctx.atMost.fill(-1);
 }
 
-// The bounds: dMin + 2 where no pair of a cheapest d and a tuple near zero says less.
+// Builds the bounds: dMin + 2 for every u, lowered where a pair of a cheapest d and a tuple near
+// zero says less.
 void buildBounds(Context& ctx) {
     const Kernels& k = ctx.kernels;
     ctx.bounded = true;
@@ -233,8 +240,9 @@ void buildBounds(Context& ctx) {
 }
 
 Amounts amountsOf(int u, int d) {
-    return {u / 1728, u / 144 % 12, u / 12 % 12, u % 12,
-            d / 1728, d / 144 % 12, d / 12 % 12, d % 12};
+    const auto [a0, a1, a2, a3] = groupAmounts(u);
+    const auto [a4, a5, a6, a7] = groupAmounts(d);
+    return {a0, a1, a2, a3, a4, a5, a6, a7};
 }
 
 struct Event {
@@ -291,7 +299,7 @@ Event findEvent(Context& ctx, const std::uint8_t* table, int u0, int d0, int bes
     // they save, and the costs alone pick the u.
     const bool bounded = limit < ctx.baseLength;
     if (bounded && !ctx.bounded) buildBounds(ctx);
-    const int boundCap = std::min(limit, 254);
+    const int boundCap = std::min(limit, kLargestByteCap);
     const int costCap = std::min(uCostCap, kCostLimit - 1);
     const auto nextU = [&](int from) {
         return bounded ? k.firstAtMostBoth(ctx.bound, boundCap, ctx.uCost, costCap, from)
@@ -391,7 +399,7 @@ std::uint32_t examinedWithin(const Context& ctx, int u, int from, int to, int be
 namespace {
 
 // The improvements in the order found; the examined count too where `count` says so.
-FullSearch search(const int* scramble, const std::uint8_t* table, VectorLevel level, bool count) {
+FullSearch run(const int* scramble, const std::uint8_t* table, Isa level, bool count) {
     Context ctx(kernelsFor(level));
     buildContext(scramble, table, ctx);
     FullSearch result;
@@ -399,7 +407,7 @@ FullSearch search(const int* scramble, const std::uint8_t* table, VectorLevel le
     result.baseLength = ctx.baseLength;
     int best = ctx.baseLength;
     // Each improvement position (u, d); the count below splits the walk at them.
-    std::array<std::pair<int, int>, 15> at{};
+    std::array<std::pair<int, int>, kMostImprovements> at{};
     int u = 0;
     int d = 0;
     for (;;) {
@@ -437,15 +445,15 @@ FullSearch search(const int* scramble, const std::uint8_t* table, VectorLevel le
 
 }  // namespace
 
-FullSearch searchAll(const int* scramble, const std::uint8_t* table, VectorLevel level) {
-    return search(scramble, table, level, true);
+FullSearch whole(const int* scramble, const std::uint8_t* table, Isa level) {
+    return run(scramble, table, level, true);
 }
 
-FullSearch searchBest(const int* scramble, const std::uint8_t* table, VectorLevel level) {
-    return search(scramble, table, level, false);
+FullSearch best(const int* scramble, const std::uint8_t* table, Isa level) {
+    return run(scramble, table, level, false);
 }
 
-Bounded firstWithin(const int* scramble, const std::uint8_t* table, int length, VectorLevel level) {
+Bounded firstWithin(const int* scramble, const std::uint8_t* table, int length, Isa level) {
     Context ctx(kernelsFor(level));
     buildContext(scramble, table, ctx);
     // Every candidate's phase-1 cost is at most its total, so a best length one above `length`
@@ -455,7 +463,7 @@ Bounded firstWithin(const int* scramble, const std::uint8_t* table, int length, 
     return {true, e.total, amountsOf(e.u, e.d)};
 }
 
-int searchWithStop(const int* scramble, const std::uint8_t* table, int stopAt, VectorLevel level) {
+int withStop(const int* scramble, const std::uint8_t* table, int stopAt, Isa level) {
     Context ctx(kernelsFor(level));
     buildContext(scramble, table, ctx);
     int best = ctx.baseLength;
@@ -472,20 +480,20 @@ int searchWithStop(const int* scramble, const std::uint8_t* table, int stopAt, V
     }
 }
 
-FullSearch searchAll(const int* scramble, const std::uint8_t* table) {
-    return searchAll(scramble, table, chosenLevel());
+FullSearch whole(const int* scramble, const std::uint8_t* table) {
+    return whole(scramble, table, chosenIsa());
 }
 
-int searchWithStop(const int* scramble, const std::uint8_t* table, int stopAt) {
-    return searchWithStop(scramble, table, stopAt, chosenLevel());
+int withStop(const int* scramble, const std::uint8_t* table, int stopAt) {
+    return withStop(scramble, table, stopAt, chosenIsa());
 }
 
-FullSearch searchBest(const int* scramble, const std::uint8_t* table) {
-    return searchBest(scramble, table, chosenLevel());
+FullSearch best(const int* scramble, const std::uint8_t* table) {
+    return best(scramble, table, chosenIsa());
 }
 
 Bounded firstWithin(const int* scramble, const std::uint8_t* table, int length) {
-    return firstWithin(scramble, table, length, chosenLevel());
+    return firstWithin(scramble, table, length, chosenIsa());
 }
 
-}  // namespace vtr::detail
+}  // namespace vtr::detail::search

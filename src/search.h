@@ -8,10 +8,14 @@
 #include <array>
 #include <cstdint>
 
+#include "src/constants.h"
 #include "src/isa.h"
-#include "src/puzzle.h"
 
-namespace vtr::detail {
+namespace vtr::detail::search {
+
+// Each improvement lowers the length by at least one, from at most 14 (the base solution's
+// longest: 8 phase-1 moves and a table entry of at most 6).
+inline constexpr int kMostImprovements = 15;
 
 // A candidate that lowered the best length.
 struct Improvement {
@@ -27,15 +31,14 @@ struct FullSearch {
     int basePhase1 = 0;
     int baseLength = 0;
     int improvementCount = 0;
-    // Each improvement lowers the length by at least one, from at most 14.
-    std::array<Improvement, 15> improvements{};
+    std::array<Improvement, kMostImprovements> improvements{};
     std::uint32_t examined = 0;
     int bestLength = 0;
     Amounts best{};  // all zero when the base solution is optimal
 };
 
 // Runs the whole search of `scramble` (dials 0..11).
-FullSearch searchAll(const int* scramble, const std::uint8_t* table);
+FullSearch whole(const int* scramble, const std::uint8_t* table);
 
 // The first candidate in candidate order whose total is at most `length`, with that total, or
 // nothing when none is that short. Given the optimal length, it is the solution a full search
@@ -48,17 +51,17 @@ struct Bounded {
 Bounded firstWithin(const int* scramble, const std::uint8_t* table, int length);
 
 // The same search without the examined count (left 0): what a solution needs, a little faster.
-FullSearch searchBest(const int* scramble, const std::uint8_t* table);
+FullSearch best(const int* scramble, const std::uint8_t* table);
 
 // The statistics search: stops at the first examined candidate whose total is at most `stopAt`
 // and returns that total; otherwise returns the optimal length. A `stopAt` of 0 or less always
 // yields the optimal length.
-int searchWithStop(const int* scramble, const std::uint8_t* table, int stopAt);
+int withStop(const int* scramble, const std::uint8_t* table, int stopAt);
 
-// The same with the kernels of a given built level instead of the process's (chosenLevel()).
-FullSearch searchAll(const int* scramble, const std::uint8_t* table, VectorLevel level);
-FullSearch searchBest(const int* scramble, const std::uint8_t* table, VectorLevel level);
-int searchWithStop(const int* scramble, const std::uint8_t* table, int stopAt, VectorLevel level);
-Bounded firstWithin(const int* scramble, const std::uint8_t* table, int length, VectorLevel level);
+// The same with the kernels of a given built level instead of the process's (chosenIsa()).
+FullSearch whole(const int* scramble, const std::uint8_t* table, Isa level);
+FullSearch best(const int* scramble, const std::uint8_t* table, Isa level);
+int withStop(const int* scramble, const std::uint8_t* table, int stopAt, Isa level);
+Bounded firstWithin(const int* scramble, const std::uint8_t* table, int length, Isa level);
 
-}  // namespace vtr::detail
+}  // namespace vtr::detail::search

@@ -3,8 +3,9 @@
 
 #include "src/isa.h"
 #include "src/lengths.h"
+#include "src/messages.h"
+#include "src/move_text.h"
 #include "src/moves.h"
-#include "src/notation.h"
 #include "src/parallel.h"
 #include "src/report.h"
 #include "src/search.h"
@@ -20,11 +21,11 @@ Solution solutionOf(const Scramble& scramble, int length, const Amounts& amounts
         movesOf(phase2TableSolutionAmounts(scramble.data(), amounts.data(), table, length));
     int phase1 = 0;
     for (const Move& m : moves) phase1 += m.slot < kPhase1SlotCount;
-    std::string text = moveText(moves);
+    std::string text = formatMoves(moves);
     return {length, phase1, std::move(moves), std::move(text)};
 }
 
-SearchReport reportOf(const Scramble& scramble, const FullSearch& search,
+SearchReport reportOf(const Scramble& scramble, const search::FullSearch& search,
                       const std::uint8_t* table) {
     SearchReport report;
     report.baseLength = search.baseLength;
@@ -42,77 +43,27 @@ SearchReport reportOf(const Scramble& scramble, const FullSearch& search,
 
 namespace {
 
-// A system error's message as the table file error gives it: lower case, without a closing
-// period or line end (which Windows' messages carry).
-std::string messageOf(const std::error_code& code) {
-    std::string text = code.message();
-    while (!text.empty() && (text.back() == '.' || text.back() == '\n' || text.back() == '\r' ||
-                             text.back() == ' ')) {
-        text.pop_back();
-    }
-    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z' &&
-        (text.size() == 1 || !(text[1] >= 'A' && text[1] <= 'Z'))) {
-        text[0] = static_cast<char>(text[0] - 'A' + 'a');
-    }
-    return text.empty() ? "error " + std::to_string(code.value()) : text;
-}
-
-std::string reasonOf(TableFileError::Cause cause, const std::error_code& code) {
-    switch (cause) {
-        case TableFileError::Cause::kShort:
-            return "shorter than the table";
-        case TableFileError::Cause::kNotTable:
-            return "not the table";
-        case TableFileError::Cause::kSystem:
-            break;
-    }
-    return messageOf(code);
-}
-
-TableFileError errorOf(const std::filesystem::path& file, const detail::TableFileProblem& p) {
-    using Kind = detail::TableFileProblem::Kind;
-    using Step = TableFileError::Step;
+// The error of a table file that could not be prepared, from what prepareTable said.
+TableFileError errorOf(const std::filesystem::path& file, TableFileError::Step step,
+                       const detail::Status& status) {
     using Cause = TableFileError::Cause;
-    switch (p.kind) {
-        case Kind::kOpen:
-            return {file, Step::kOpen, Cause::kSystem, p.code};
-        case Kind::kShort:
-            return {file, Step::kRead, Cause::kShort};
-        case Kind::kNotTable:
-            return {file, Step::kRead, Cause::kNotTable};
-        case Kind::kWrite:
-            return {file, Step::kWrite, Cause::kSystem, p.code};
-        case Kind::kRead:
-        case Kind::kNone:
-            break;
-    }
-    return {file, Step::kRead, Cause::kSystem, p.code};
+    const std::error_code& cause = status.cause();
+    if (cause == Errc::kShortFile) return {file, step, Cause::kShort};
+    if (cause == Errc::kNotTable) return {file, step, Cause::kNotTable};
+    return {file, step, Cause::kSystem, cause};
 }
 
 // A path is handed to the system as a C string: a NUL would cut it short, and the file touched
 // would be another. `what` names the file ("the table file").
 const std::filesystem::path& checkedPath(const std::filesystem::path& path, const char* what) {
     const auto& name = path.native();
-    if (name.empty()) throw std::invalid_argument(std::string(what) + "'s path is empty");
     if (name.find(std::filesystem::path::value_type{}) != name.npos) {
-        throw std::invalid_argument(std::string(what) + "'s path holds a NUL character");
+        throw std::invalid_argument(detail::message::pathNul(what));
     }
     return path;
 }
 
 }  // namespace
-
-TableFileError::TableFileError(const std::filesystem::path& path, Step step, Cause cause,
-                               std::error_code code)
-    : std::runtime_error("table file " + path.string() + ": " + reasonOf(cause, code)),
-      path_(path),
-      step_(step),
-      cause_(cause),
-      code_(cause == Cause::kSystem ? code : std::error_code()) {}
-
-std::string TableFileError::reason() const {
-    return reasonOf(cause_, code_);
-}
 
 struct Solver::Table {
     detail::Phase2Table bytes;
@@ -121,31 +72,26 @@ struct Solver::Table {
 struct Solver::Lengths {
     detail::lengths::LengthsTable table;
     Lengths(const SolverOptions& options)
-        : table(checkedPath(options.lengthsTable, "the lengths table"), options.threads,
+        : table(checkedPath(options.lengthsTable, "the lengths table"), options.buildThreads,
                 options.buildProgress) {}
 };
 
-Solver::Solver() : source_(TableSource::kGenerated) {
+Solver::Solver() : Solver(SolverOptions()) {}
+
+Solver::Solver(const SolverOptions& options) {
     auto table = std::make_shared<Table>();
-    detail::generatePhase2Table(table->bytes.data());
+    if (options.table.empty()) {
+        detail::generatePhase2Table(table->bytes.data());
+        source_ = TableSource::kGenerated;
+    } else {
+        const std::filesystem::path& file = checkedPath(options.table, "the table file");
+        TableFileError::Step step{};
+        const detail::Status status = detail::prepareTable(table->bytes.data(), file, step);
+        if (!status.ok()) throw errorOf(file, step, status);
+        source_ =
+            step == TableFileError::Step::kRead ? TableSource::kLoaded : TableSource::kWritten;
+    }
     table_ = std::move(table);
-}
-
-Solver::Solver(const std::filesystem::path& tableFile) {
-    checkedPath(tableFile, "the table file");
-    auto table = std::make_shared<Table>();
-    const detail::TableFileResult result = detail::prepareTable(table->bytes.data(), tableFile);
-    if (result.failed) throw errorOf(tableFile, result.problem);
-    source_ = result.found ? TableSource::kLoaded : TableSource::kWritten;
-    table_ = std::move(table);
-}
-
-Solver::Solver(const SolverOptions& options) : Solver() {
-    if (!options.lengthsTable.empty()) lengths_ = std::make_shared<Lengths>(options);
-}
-
-Solver::Solver(const std::filesystem::path& tableFile, const SolverOptions& options)
-    : Solver(tableFile) {
     if (!options.lengthsTable.empty()) lengths_ = std::make_shared<Lengths>(options);
 }
 
@@ -174,18 +120,19 @@ Solution Solver::solve(const Scramble& scramble) const {
         // Knowing the length, the first candidate within it is the search's solution.
         const int length = detail::lengths::optimalLength(
             lengths_->table.packed(), lengths_->table.minima(), scramble.data());
-        const detail::Bounded first = detail::firstWithin(scramble.data(), table, length);
+        const detail::search::Bounded first =
+            detail::search::firstWithin(scramble.data(), table, length);
         // Only a lengths table at odds with the search could leave it without a candidate.
         if (first.found) return detail::solutionOf(scramble, first.total, first.amounts, table);
     }
-    const detail::FullSearch search = detail::searchBest(scramble.data(), table);
+    const detail::search::FullSearch search = detail::search::best(scramble.data(), table);
     return detail::solutionOf(scramble, search.bestLength, search.best, table);
 }
 
 SearchReport Solver::report(const Scramble& scramble) const {
     detail::requireDials(scramble);
     const std::uint8_t* table = table_->bytes.data();
-    return detail::reportOf(scramble, detail::searchAll(scramble.data(), table), table);
+    return detail::reportOf(scramble, detail::search::whole(scramble.data(), table), table);
 }
 
 int Solver::optimalLength(const Scramble& scramble) const {
@@ -199,10 +146,11 @@ int Solver::lengthWithin(const Scramble& scramble, int stop) const {
         return detail::lengths::optimalLength(lengths_->table.packed(), lengths_->table.minima(),
                                               scramble.data());
     }
-    return detail::searchWithStop(scramble.data(), table_->bytes.data(), stop);
+    return detail::search::withStop(scramble.data(), table_->bytes.data(), stop);
 }
 
 static_assert(Solver::kMostThreads == detail::kMostThreads);
+static_assert(Solver::kScramblesPerThread == detail::kSolvesPerThread);
 
 bool Solver::optimalLengths(std::span<const Scramble> scrambles, std::span<std::int8_t> lengths,
                             unsigned threads, const StopRequested& stopRequested) const {
@@ -213,11 +161,11 @@ bool Solver::lengthsWithin(std::span<const Scramble> scrambles, int stop,
                            std::span<std::int8_t> lengths, unsigned threads,
                            const StopRequested& stopRequested) const {
     if (scrambles.size() != lengths.size()) {
-        throw std::invalid_argument("scrambles and lengths differ in size");
+        throw std::invalid_argument(detail::message::spansDiffer());
     }
     for (const Scramble& s : scrambles) detail::requireDials(s);
     // The level is chosen here, where a bad VINTARO_ISA can throw, rather than on a helper thread.
-    detail::chosenLevel();
+    detail::chosenIsa();
     if (lengths_ && stop <= 0) {
         const detail::lengths::LengthsTable& t = lengths_->table;
         return detail::parallelFor(
@@ -229,26 +177,26 @@ bool Solver::lengthsWithin(std::span<const Scramble> scrambles, int stop,
             },
             // Lengths read from the table take about 2 us each: ranges of a few milliseconds
             // keep the reads of several lengths under way across most of each range.
-            stopRequested, 2048);
+            stopRequested, {.mostRange = 2048, .perThread = detail::kSolvesPerThread});
     }
     const std::uint8_t* table = table_->bytes.data();
-    return detail::parallelFor(
-        scrambles.size(), threads,
-        [&](std::size_t begin, std::size_t end) {
-            for (std::size_t i = begin; i < end; ++i) {
-                lengths[i] = static_cast<std::int8_t>(
-                    detail::searchWithStop(scrambles[i].data(), table, stop));
-            }
-        },
-        stopRequested);
+    return detail::parallelFor(scrambles.size(), threads,
+                               [&](std::size_t begin, std::size_t end) {
+                                   for (std::size_t i = begin; i < end; ++i) {
+                                       lengths[i] =
+                                           static_cast<std::int8_t>(detail::search::withStop(
+                                               scrambles[i].data(), table, stop));
+                                   }
+                               },
+                               stopRequested, {.perThread = detail::kSolvesPerThread});
 }
 
 std::string_view version() {
     return VINTARO_VERSION;
 }
 
-std::string_view vectorLevel() {
-    return detail::levelName(detail::chosenLevel());
+std::string_view isa() {
+    return detail::isaName(detail::chosenIsa());
 }
 
 }  // namespace vtr

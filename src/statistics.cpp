@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <climits>
 #include <map>
-#include <sstream>
+#include <string>
 #include <vector>
+
+#include "src/messages.h"
 
 namespace vtr {
 
@@ -64,9 +66,6 @@ Tally solveDraws(ScrambleDraws& draws, const Solver& solver, const StatisticsPla
     return tally;
 }
 
-ReportError::ReportError(std::size_t position, const std::string& name, const std::string& reason)
-    : std::runtime_error(name + ": " + reason), position_(position), reason_(reason) {}
-
 namespace {
 
 // The largest count a report holds: what a signed 64-bit integer holds, as the JSON report and
@@ -76,10 +75,10 @@ constexpr std::uint64_t kMaxCount = INT64_MAX;
 // Why `report` cannot be what a run made, or empty.
 std::string faultOf(const StatisticsReport& report) {
     if (report.solves > kMaxCount) {
-        return "\"solves\" is not a whole number from 0 to " + std::to_string(kMaxCount);
+        return detail::message::reportSolves(kMaxCount);
     }
-    if (report.shardIndex >= report.shardCount) return "\"shard\" is not [I, N] with I < N";
-    if (report.millis < 0) return "\"seconds\" is not a time";
+    if (report.shardIndex >= report.shardCount) return detail::message::reportShard();
+    if (report.millis < 0) return detail::message::reportSeconds();
     const std::uint64_t share = shardSolves(report.solves, report.shardIndex, report.shardCount);
     const Tally& tally = report.tally;
     std::uint64_t sum = 0;
@@ -92,27 +91,26 @@ std::string faultOf(const StatisticsReport& report) {
         sum += n;
     }
     if (sum != share) {
-        return "\"histogram\" does not count this shard's " + std::to_string(share) + " solves";
+        return detail::message::reportHistogram(share);
     }
     const std::pair<const char*, const TallyEntry*> entries[] = {{"easiest", &tally.easiest},
                                                                  {"hardest", &tally.hardest}};
     for (const auto& [name, entry] : entries) {
-        const std::string prefix = std::string("\"") + name + ".";
         if (entry->length < 0 || entry->length >= kLengthCount) {
-            return prefix + "length\" is not a whole number from 0 to 14";
+            return detail::message::reportLength(name);
         }
         if (!std::all_of(entry->scramble.begin(), entry->scramble.end(),
                          [](int dial) { return dial >= 0 && dial < 12; })) {
-            return prefix + "scramble\" is not 14 dials";
+            return detail::message::reportScramble(name);
         }
         const int initialLength = entry == &tally.easiest ? kLengthCount - 1 : 0;
         if (!entry->index) {
             if (entry->length != initialLength || entry->scramble != Scramble{}) {
-                return std::string("\"") + name + "\" has no index but is not the initial entry";
+                return detail::message::reportNotInitial(name);
             }
         } else if (*entry->index >= report.solves ||
                    *entry->index % report.shardCount != report.shardIndex) {
-            return prefix + "index\" is not a draw of this shard";
+            return detail::message::reportIndex(name);
         }
     }
     // The entries a draw-order tally of the histogram ends with: the first draw of the least (or
@@ -128,11 +126,11 @@ std::string faultOf(const StatisticsReport& report) {
     const bool hardestSet = greatest > 0;
     if (easiestSet != tally.easiest.index.has_value() ||
         (easiestSet && tally.easiest.length != least)) {
-        return "\"easiest\" does not agree with the histogram";
+        return detail::message::reportDisagrees("easiest");
     }
     if (hardestSet != tally.hardest.index.has_value() ||
         (hardestSet && tally.hardest.length != greatest)) {
-        return "\"hardest\" does not agree with the histogram";
+        return detail::message::reportDisagrees("hardest");
     }
     return {};
 }
@@ -147,10 +145,6 @@ void foldEntry(TallyEntry& into, const TallyEntry& shard, bool wantShorter) {
     }
 }
 
-std::string shardText(std::uint64_t index, std::uint64_t count) {
-    return std::to_string(index) + "/" + std::to_string(count);
-}
-
 }  // namespace
 
 void checkReport(const StatisticsReport& report, const std::string& name) {
@@ -162,13 +156,12 @@ void checkReport(const StatisticsReport& report, const std::string& name) {
 StatisticsReport mergeReports(std::span<const StatisticsReport> reports, const Solver& solver,
                               std::span<const std::string> names) {
     if (!names.empty() && names.size() != reports.size()) {
-        throw std::invalid_argument("mergeReports: " + std::to_string(names.size()) +
-                                    " names for " + std::to_string(reports.size()) + " reports");
+        throw std::invalid_argument(detail::message::mergeNames(names.size(), reports.size()));
     }
     auto nameOf = [&](std::size_t position) {
         return names.empty() ? "reports[" + std::to_string(position) + "]" : names[position];
     };
-    if (reports.empty()) throw ReportError(0, "reports", "no report to merge");
+    if (reports.empty()) throw ReportError(0, "reports", detail::message::reportsNone());
 
     const StatisticsReport& first = reports.front();
     StatisticsReport whole;
@@ -184,10 +177,9 @@ StatisticsReport mergeReports(std::span<const StatisticsReport> reports, const S
         }
         auto differs = [&](const char* what, const auto& mine, const auto& theirs) {
             if (mine == theirs) return;
-            std::ostringstream reason;
-            reason << what << ' ' << mine << " differs from " << what << ' ' << theirs << " in "
-                   << nameOf(0) << "; not a shard of the same run";
-            throw ReportError(p, nameOf(p), reason.str());
+            throw ReportError(p, nameOf(p),
+                              detail::message::reportsDiffer(what, std::to_string(mine),
+                                                             std::to_string(theirs), nameOf(0)));
         };
         differs("seed", shard.seed, whole.seed);
         differs("count", shard.solves, whole.solves);
@@ -195,11 +187,11 @@ StatisticsReport mergeReports(std::span<const StatisticsReport> reports, const S
         differs("shard count", shard.shardCount, whole.shardCount);
         if (const auto [at, fresh] = seen.emplace(shard.shardIndex, p); !fresh) {
             throw ReportError(p, nameOf(p),
-                              "shard " + shardText(shard.shardIndex, shard.shardCount) +
-                                  " is given twice (also " + nameOf(at->second) + ")");
+                              detail::message::reportsShardTwice(shard.shardIndex, shard.shardCount,
+                                                                 nameOf(at->second)));
         }
         if (shard.millis > INT64_MAX - whole.millis) {
-            throw ReportError(p, nameOf(p), "\"seconds\" add up past any run's time");
+            throw ReportError(p, nameOf(p), detail::message::reportsSeconds());
         }
         for (int k = 0; k < kLengthCount; ++k) whole.tally.histogram[k] += shard.tally.histogram[k];
         foldEntry(whole.tally.easiest, shard.tally.easiest, true);
@@ -212,9 +204,8 @@ StatisticsReport mergeReports(std::span<const StatisticsReport> reports, const S
             if (entry.first != missing) break;
             ++missing;
         }
-        throw ReportError(
-            0, nameOf(0),
-            "shard " + shardText(missing, whole.shardCount) + " of its run is missing");
+        throw ReportError(0, nameOf(0),
+                          detail::message::reportsShardMissing(missing, whole.shardCount));
     }
 
     // Each shard's recorded lengths against the solver's: two solves a shard, all at once.
@@ -239,11 +230,8 @@ StatisticsReport mergeReports(std::span<const StatisticsReport> reports, const S
         const TallyEntry& entry = *recorded[k].entry;
         if (lengths[k] == entry.length) continue;
         throw ReportError(recorded[k].position, nameOf(recorded[k].position),
-                          std::string("\"") + recorded[k].name + "\" records " +
-                              std::to_string(entry.length) + " moves for draw " +
-                              std::to_string(*entry.index) + ", which the solver solves in " +
-                              std::to_string(lengths[k]) + " (stop " +
-                              std::to_string(whole.stopAt) + ")");
+                          detail::message::reportsLength(recorded[k].name, entry.length,
+                                                         *entry.index, lengths[k], whole.stopAt));
     }
     whole.shardCount = 1;
     return whole;

@@ -6,11 +6,9 @@
 
 #include "src/moves.h"
 
-namespace vtr::detail {
+namespace vtr::detail::symmetry {
 
 namespace {
-
-constexpr std::uint32_t kHalf = 20'736;  // 12^4: coset numbers are u * kHalf + d
 
 // The backtracking search: dial i of the image takes sign[i] times dial source[i]. Each slot
 // keeps the set of signed effects (bit 2s + 0 for slot s's effect, 2s + 1 for its negation)
@@ -102,13 +100,15 @@ CosetAction cosetAction(const Symmetry& symmetry) {
                 "a symmetry does not map the groups' invariants onto each other");
         }
     }
-    CosetAction action{std::vector<std::uint32_t>(kHalf), std::vector<std::uint32_t>(kHalf)};
+    CosetAction action{std::vector<std::uint32_t>(kGroupCosets),
+                       std::vector<std::uint32_t>(kGroupCosets)};
     for (int half = 0; half < 2; ++half) {
         std::vector<std::uint32_t>& out = half == 0 ? action.high : action.low;
-        for (std::uint32_t x = 0; x < kHalf; ++x) {
+        for (std::uint32_t x = 0; x < kGroupCosets; ++x) {
             Coset image{};
             for (int k = 0; k < 4; ++k) {
-                static constexpr std::array<std::uint32_t, 4> kDigitPlace = {1728, 144, 12, 1};
+                static constexpr std::array<std::uint32_t, 4> kDigitPlace = {pow12(3), pow12(2),
+                                                                             pow12(1), 1};
                 const int digit = static_cast<int>(x / kDigitPlace[k] % 12);
                 const int k8 = 4 * half + k;
                 image[to[k8]] = (image[to[k8]] + 12 + sign[k8] * digit) % 12;
@@ -119,7 +119,7 @@ CosetAction cosetAction(const Symmetry& symmetry) {
     return action;
 }
 
-}  // namespace vtr::detail
+}  // namespace vtr::detail::symmetry
 
 namespace vtr {
 
@@ -137,104 +137,8 @@ Coset Symmetry::operator()(const Coset& coset) const {
 }
 
 const std::vector<Symmetry>& symmetries() {
-    static const std::vector<Symmetry> all = detail::findSymmetries(detail::kMoveEffects);
+    static const std::vector<Symmetry> all = detail::symmetry::findSymmetries(detail::kMoveEffects);
     return all;
-}
-
-// For each u (the first four invariants), how many classes have a representative with that u,
-// as running sums; the representatives themselves are found again when asked for, a u at a time.
-struct CosetClasses::Index {
-    std::vector<detail::CosetAction> actions;
-    std::vector<std::uint64_t> before;  // classes of representatives with a smaller u; 12^4 + 1
-
-    // Calls visit(d, size) for every representative u * 12^4 + d, d ascending.
-    template <typename Visit>
-    void representatives(std::uint32_t u, Visit visit) const {
-        // Symmetries that keep u in front decide by d; those that move it up never object, and
-        // one that moves it down leaves u without representatives. Those exchanging the groups
-        // put an image of d in front.
-        std::vector<const detail::CosetAction*> deciding;
-        const std::uint32_t front = u * detail::kHalf;
-        for (const detail::CosetAction& a : actions) {
-            const std::uint32_t high = a.high[u];
-            if (high >= detail::kHalf && high > front) continue;
-            if (high >= detail::kHalf && high < front) return;
-            deciding.push_back(&a);
-        }
-        const int order = static_cast<int>(actions.size());
-        for (std::uint32_t d = 0; d < detail::kHalf; ++d) {
-            const std::uint32_t coset = front + d;
-            int fixing = 0;
-            bool smallest = true;
-            for (const detail::CosetAction* a : deciding) {
-                const std::uint32_t image = a->high[u] + a->low[d];
-                if (image < coset) {
-                    smallest = false;
-                    break;
-                }
-                fixing += image == coset;
-            }
-            if (smallest) visit(d, order / fixing);
-        }
-    }
-
-    // Calls visit(coset number, size) for the classes numbered [first, end), in order.
-    template <typename Visit>
-    void forEach(std::uint64_t first, std::uint64_t end, Visit visit) const;
-};
-
-CosetClasses::CosetClasses() : index_(std::make_unique<Index>()) {
-    for (const Symmetry& s : symmetries()) index_->actions.push_back(detail::cosetAction(s));
-    index_->before.assign(detail::kHalf + 1, 0);
-    for (std::uint32_t u = 0; u < detail::kHalf; ++u) {
-        std::uint64_t count = 0;
-        index_->representatives(u, [&](std::uint32_t, int) { ++count; });
-        index_->before[u + 1] = index_->before[u] + count;
-    }
-}
-
-CosetClasses::~CosetClasses() = default;
-CosetClasses::CosetClasses(CosetClasses&&) noexcept = default;
-CosetClasses& CosetClasses::operator=(CosetClasses&&) noexcept = default;
-
-std::uint64_t CosetClasses::count() const {
-    return index_->before.back();
-}
-
-template <typename Visit>
-void CosetClasses::Index::forEach(std::uint64_t first, std::uint64_t end, Visit visit) const {
-    if (first > end || end > before.back()) {
-        throw std::invalid_argument("classes " + std::to_string(first) + ".." +
-                                    std::to_string(end) + " outside 0.." +
-                                    std::to_string(before.back()));
-    }
-    // The first u with a class at or after `first`.
-    auto u = static_cast<std::uint32_t>(std::upper_bound(before.begin(), before.end(), first) -
-                                        before.begin() - 1);
-    // The classes of u are numbered on from before[u], in the order visited.
-    std::uint64_t number = before[u];
-    while (number < end) {
-        representatives(u, [&](std::uint32_t d, int size) {
-            if (number >= first && number < end) visit(u * detail::kHalf + d, size);
-            ++number;
-        });
-        ++u;
-    }
-}
-
-std::vector<CosetClasses::Class> CosetClasses::range(std::uint64_t first, std::uint64_t end) const {
-    std::vector<Class> classes;
-    if (end > first) classes.reserve(static_cast<std::size_t>(end - first));
-    index_->forEach(first, end, [&](std::uint32_t coset, int size) {
-        classes.push_back({cosetAt(coset), size});
-    });
-    return classes;
-}
-
-std::uint64_t CosetClasses::cosets(std::uint64_t first, std::uint64_t end) const {
-    std::uint64_t cosets = 0;
-    index_->forEach(first, end, [&](std::uint32_t, int size) { cosets += size; });
-    return cosets;
 }
 
 }  // namespace vtr

@@ -1,17 +1,20 @@
-// The puzzle's symmetries, found from the move slots, and the classes of cosets they make.
-// Pure computations over constant data; no I/O. Everything here may be shared between threads
-// once built.
+// The puzzle's symmetries found from the move slots, and their action on coset numbers, from
+// which CosetClasses (src/coset_classes.cpp) finds the classes. Pure computations over constant
+// data; no I/O. Everything here may be shared between threads once built.
 #pragma once
 
-#include <vintaro/coset.h>
+#include <vintaro/symmetry.h>
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
-#include "src/puzzle.h"
+#include "src/constants.h"
 
-namespace vtr::detail {
+namespace vtr::detail::symmetry {
+
+// Coset numbers are u * kGroupCosets + d: u the four u-group invariants, d the four d-group ones.
+inline constexpr std::uint32_t kGroupCosets = pow12(4);
 
 // Every signed permutation of the 14 dials that maps the set of the slots' moves (each slot's
 // effect and its multiples, which are the effect and its negation up to the amount) onto itself,
@@ -27,9 +30,9 @@ struct CosetAction {
     std::vector<std::uint32_t> high;  // 12^4 entries
     std::vector<std::uint32_t> low;   // 12^4 entries
     std::uint32_t operator()(std::uint32_t coset) const {
-        return high[coset / 20'736] + low[coset % 20'736];
+        return high[coset / kGroupCosets] + low[coset % kGroupCosets];
     }
 };
 CosetAction cosetAction(const Symmetry& symmetry);
 
-}  // namespace vtr::detail
+}  // namespace vtr::detail::symmetry

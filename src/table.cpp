@@ -30,13 +30,13 @@ HugePageBuffer::~HugePageBuffer() {
 
 // The generation is a relaxation from the all-zero tuple alone.
 void generatePhase2Table(const std::uint8_t* moves, std::uint8_t* table) {
-    generatePhase2Table(moves, table, chosenLevel());
+    generatePhase2Table(moves, table, chosenIsa());
 }
 
-void generatePhase2Table(const std::uint8_t* moves, std::uint8_t* table, VectorLevel level) {
+void generatePhase2Table(const std::uint8_t* moves, std::uint8_t* table, Isa level) {
     HugePageBuffer buffer(std::size_t{kBlockCount} * kBlockWidth);
     std::uint8_t* blocks = buffer.data();
-    std::fill_n(blocks, std::size_t{kBlockCount} * kBlockWidth, kUnreached);
+    std::fill_n(blocks, std::size_t{kBlockCount} * kBlockWidth, kUnreachedByte);
     blocks[0] = 0;
     relaxAllRows(blocks, moves, level);
     for (int block = 0; block < kBlockCount; ++block) {
@@ -51,37 +51,33 @@ bool isValidPhase2Table(const std::uint8_t* table) {
     return std::equal(table, table + kTableSize, generated.data());
 }
 
-std::error_code writePhase2TableViaNamedFile(const std::filesystem::path& file,
-                                             const std::uint8_t* table) {
+Status writePhase2TableViaNamedFile(const std::filesystem::path& file, const std::uint8_t* table) {
     return platform::replaceFileWholeViaNamedFile(file, table, kTableSize);
 }
 
-std::error_code writePhase2Table(const std::filesystem::path& file, const std::uint8_t* table) {
+Status writePhase2Table(const std::filesystem::path& file, const std::uint8_t* table) {
     return platform::replaceFileWhole(file, table, kTableSize);
 }
 
-TableFileResult prepareTable(std::uint8_t* table, const std::filesystem::path& file,
-                             const std::uint8_t* moves) {
-    using Kind = TableFileProblem::Kind;
-    const auto result = [](bool found, Kind kind, std::error_code code = {}) {
-        TableFileResult r;
-        r.found = found;
-        r.failed = kind != Kind::kNone;
-        r.problem = {kind, code};
-        return r;
-    };
+Status prepareTable(std::uint8_t* table, const std::filesystem::path& file,
+                    TableFileError::Step& step, const std::uint8_t* moves) {
+    using Step = TableFileError::Step;
     platform::InputFile in(file);
     if (!in.opened()) {
-        if (!in.missing()) return result(false, Kind::kOpen, in.openError());
+        if (!in.missing()) {
+            step = Step::kOpen;
+            return in.openError();
+        }
+        step = Step::kWrite;
         generatePhase2Table(moves, table);
-        const std::error_code written = writePhase2Table(file, table);
-        return result(false, written ? Kind::kWrite : Kind::kNone, written);
+        return writePhase2Table(file, table);
     }
+    step = Step::kRead;
     // Bytes past the table's length are never read, so a longer file is accepted.
     const platform::ReadOutcome read = in.readExactly(table, kTableSize);
-    if (read.error) return result(true, Kind::kRead, read.error);
-    if (!read.complete) return result(true, Kind::kShort);
-    return result(true, isValidPhase2Table(table) ? Kind::kNone : Kind::kNotTable);
+    if (read.error) return read.error;
+    if (!read.complete) return Status(Errc::kShortFile);
+    return isValidPhase2Table(table) ? Status() : Status(Errc::kNotTable);
 }
 
 }  // namespace vtr::detail

@@ -1,16 +1,18 @@
 // The phase-2 pruning table: generating it, checking it, and keeping it in a file. The table
-// type owns its buffer; loading, generating and writing report what happened as a value, and
+// type owns its buffer; loading, generating and writing report what happened as a status, and
 // never print: the programs turn outcomes into their messages and statuses. A table is read-only
 // once prepared and may then be shared between threads; preparing it is one thread's work.
 #pragma once
 
+#include <vintaro/solver.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <system_error>
 
+#include "src/constants.h"
 #include "src/isa.h"
-#include "src/puzzle.h"
+#include "src/status.h"
 
 namespace vtr::detail {
 
@@ -45,47 +47,11 @@ class Phase2Table {
     HugePageBuffer buffer_;
 };
 
-// What preparing a table from its file came to.
-struct TableFileOutcome {
-    // The file opened, so the table was read from it; otherwise the table was generated and the
-    // file written, or a file was there that could not be opened.
-    bool found = false;
-    // Opening, reading, checking or writing failed: the table must not be used.
-    bool failed = false;
-
-    bool operator==(const TableFileOutcome&) const = default;
-};
-
-// Why a table file could not be used.
-struct TableFileProblem {
-    enum class Kind {
-        kNone,
-        kOpen,      // something is there but could not be opened; left as it is. `code` says why
-        kRead,      // the file opened but reading it failed; `code` says why
-        kShort,     // the file ends before the table does
-        kNotTable,  // its first kTableSize bytes are not the table
-        kWrite,     // nothing was there, and the generated table could not be written; `code`
-                    // says why
-    };
-    Kind kind = Kind::kNone;
-    std::error_code code;
-
-    bool operator==(const TableFileProblem&) const = default;
-};
-
-// The outcome with why it failed. Compared with a plain TableFileOutcome, only whether the file
-// was found and whether preparing failed count.
-struct TableFileResult : TableFileOutcome {
-    TableFileProblem problem;
-
-    bool operator==(const TableFileResult&) const = default;
-};
-
 // Fills `table` with the fewest phase-2 moves from each tuple to all zeros. `moves` is the
 // 14 x 6 move table; each row must turn c4 or c5, but not both, by one unit.
 // Its vector loops run at the process's level (src/isa.h), or at a given built one.
 void generatePhase2Table(const std::uint8_t* moves, std::uint8_t* table);
-void generatePhase2Table(const std::uint8_t* moves, std::uint8_t* table, VectorLevel level);
+void generatePhase2Table(const std::uint8_t* moves, std::uint8_t* table, Isa level);
 inline void generatePhase2Table(std::uint8_t* table) {
     generatePhase2Table(kPhase2Moves.data(), table);
 }
@@ -100,21 +66,25 @@ bool isValidPhase2Table(const std::uint8_t* table);
 
 // Writes the table to `file` so that `file` is either left as it was or replaced whole: the
 // bytes go to a fresh temporary file in the same directory, which is renamed into place only
-// after every write, the sync and the close succeeded. Returns the first failure's error, empty
-// on success. The temporary file has no name until it is complete, where the platform and file
-// system allow (Linux).
-std::error_code writePhase2Table(const std::filesystem::path& file, const std::uint8_t* table);
+// after every write, the sync and the close succeeded. Its status is the first failure's (the
+// system's error). The temporary file has no name until it is complete, where the platform and
+// file system allow (Linux).
+Status writePhase2Table(const std::filesystem::path& file, const std::uint8_t* table);
 
 // The same through a temporary file named from the start ("phase2.table.XXXXXX"), for file
 // systems without nameless files.
-std::error_code writePhase2TableViaNamedFile(const std::filesystem::path& file,
-                                             const std::uint8_t* table);
+Status writePhase2TableViaNamedFile(const std::filesystem::path& file, const std::uint8_t* table);
 
 // Loads the table from `file`, or generates it by the move rows `moves` and writes the file when
 // nothing is there (no such entry, or a link that leads nowhere). Something that is there but
 // cannot be opened (no permission, a socket) is a failure and is left as it is: it is never
-// replaced.
-TableFileResult prepareTable(std::uint8_t* table, const std::filesystem::path& file,
-                             const std::uint8_t* moves = kPhase2Moves.data());
+// replaced. `step` says what was done, or was being done when it failed: kRead, the file opened
+// and the table was read from it (so it was found); kWrite, nothing was there and the table was
+// generated and written; kOpen, something was there that could not be opened. The status is
+// the failure's: the system's error, vtr::Errc::kShortFile (the file ends before the table does)
+// or vtr::Errc::kNotTable (its first kTableSize bytes are not the table); the table must then
+// not be used.
+Status prepareTable(std::uint8_t* table, const std::filesystem::path& file,
+                    TableFileError::Step& step, const std::uint8_t* moves = kPhase2Moves.data());
 
 }  // namespace vtr::detail

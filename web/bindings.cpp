@@ -55,16 +55,12 @@ val moveSlots() {
 val readScramble(const std::string& text) {
     val result = val::object();
     const vtr::detail::LineReading reading = vtr::detail::readStrictLine(text);
-    switch (reading.kind) {
-        case vtr::detail::LineReading::Kind::kScramble:
-            result.set("scramble", arrayOf(reading.scramble));
-            break;
-        case vtr::detail::LineReading::Kind::kSkipped:
-            result.set("error", std::string("type 14 integers or a move sequence"));
-            break;
-        case vtr::detail::LineReading::Kind::kRejected:
-            result.set("error", reading.error);
-            break;
+    if (!reading.status.ok()) {
+        result.set("error", reading.status.detail());
+    } else if (reading.skipped) {
+        result.set("error", std::string("type 14 integers or a move sequence"));
+    } else {
+        result.set("scramble", arrayOf(reading.scramble));
     }
     return result;
 }
@@ -136,6 +132,13 @@ val nextDraw(vtr::ScrambleDraws& draws) {
     return arrayOf(draws.next());
 }
 
+// The vector level by the name VINTARO_ISA, vtr::isa() and Python's isa() give it ("simd128").
+std::string isa() {
+    return std::string(vtr::isa());
+}
+
+// The lane seam's own name for it ("SIMD128"), which the page shows; kept beside isa() while the
+// page reads it.
 std::string lanesName() {
     return vtr::detail::lanes::kName;
 }
@@ -150,6 +153,7 @@ EMSCRIPTEN_BINDINGS(vintaro) {
     emscripten::function("moveSlots", &moveSlots);
     emscripten::function("readScramble", &readScramble);
     emscripten::function("applyMove", &applyMove);
+    emscripten::function("isa", &isa);
     emscripten::function("lanesName", &lanesName);
     emscripten::function("version", &version);
     emscripten::class_<PageSolver>("Solver")

@@ -43,8 +43,7 @@ std::optional<int> parseArguments(CLI::App& app, int argc, const char* const* ar
     try {
         app.parse(argc, argv);
     } catch (const VersionRequested&) {
-        out << app.get_name() << ' ' << vtr::version() << "\nvector level: " << vtr::vectorLevel()
-            << '\n';
+        out << app.get_name() << ' ' << vtr::version() << "\nvector level: " << vtr::isa() << '\n';
         return kExitOk;
     } catch (const CLI::CallForHelp&) {
         out << app.help();

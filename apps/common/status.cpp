@@ -85,9 +85,9 @@ class KeptReason {
 
 }  // namespace
 
-std::optional<int> chooseVectorLevel(std::string_view program, std::ostream& err) {
+std::optional<int> chooseIsa(std::string_view program, std::ostream& err) {
     try {
-        vtr::vectorLevel();
+        vtr::isa();
     } catch (const std::invalid_argument& e) {
         err << program << ": " << e.what() << '\n';
         return kExitUsage;

@@ -29,11 +29,11 @@ int refuseArguments(std::string_view program, std::ostream& err);
 // flush gave one, the line the programs started without arguments have always written.
 enum class OutputReason { kKept, kLastFlush };
 
-// Chooses the process's vector level (vtr::vectorLevel()) before the program does anything else.
+// Chooses the process's vector level (vtr::isa()) before the program does anything else.
 // Returns nothing when it could, or, when the environment variable VINTARO_ISA names no level,
 // kExitUsage after one line "program: VINTARO_ISA is ..." on `err`. With VINTARO_ISA unset it
 // writes nothing.
-std::optional<int> chooseVectorLevel(std::string_view program, std::ostream& err);
+std::optional<int> chooseIsa(std::string_view program, std::ostream& err);
 
 // Runs `body` and returns its status, except that exhausted memory (std::bad_alloc) or a thread
 // that cannot be started (std::system_error) gives one line on `err` and kExitNoMemory. Then

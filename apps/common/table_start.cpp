@@ -54,7 +54,7 @@ std::optional<Solver> addLengthsTable(const Solver& solver, std::ostream& out, s
 std::optional<Solver> startSolver(std::ostream& out, std::ostream& err, const TableChoice& table,
                                   const LengthsRequest& lengths) {
     try {
-        Solver solver(table.file);
+        Solver solver(SolverOptions{.table = table.file});
         out << tableMessage(solver.source() == TableSource::kLoaded);
         if (lengths.file.empty()) return solver;
         return addLengthsTable(solver, out, err, lengths);

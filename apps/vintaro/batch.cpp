@@ -122,12 +122,12 @@ class Batch {
 
     // False once the run must stop: a failed replay or a failed output.
     bool add(std::size_t line, detail::LineReading reading) {
-        if (reading.kind == detail::LineReading::Kind::kSkipped) return true;
+        if (reading.skipped) return true;
         lastLine_ = line;
         Record& r = records_.emplace_back();
         r.line = line;
-        r.rejected = reading.kind == detail::LineReading::Kind::kRejected;
-        r.error = std::move(reading.error);
+        r.rejected = !reading.status.ok();
+        r.error = reading.status.detail();
         r.scramble = reading.scramble;
         rejected_ = rejected_ || r.rejected;
         return records_.size() < settings_.blockSize || flush();
@@ -181,18 +181,22 @@ class Batch {
         }
         std::exception_ptr failure;
         std::mutex failureLock;
-        vtr::detail::parallelFor(todo.size(), settings_.threads, [&](std::size_t b, std::size_t e) {
-            try {
-                for (std::size_t i = b; i < e; ++i) {
-                    Record& r = *todo[i];
-                    r.solution = solve_(r.scramble);
-                    r.replayed = vtr::applyMoves(r.scramble, r.solution.moves) == vtr::Scramble{};
-                }
-            } catch (...) {
-                const std::lock_guard hold(failureLock);
-                if (!failure) failure = std::current_exception();
-            }
-        });
+        vtr::detail::parallelFor(todo.size(), settings_.threads,
+                                 [&](std::size_t b, std::size_t e) {
+                                     try {
+                                         for (std::size_t i = b; i < e; ++i) {
+                                             Record& r = *todo[i];
+                                             r.solution = solve_(r.scramble);
+                                             r.replayed =
+                                                 vtr::applyMoves(r.scramble, r.solution.moves) ==
+                                                 vtr::Scramble{};
+                                         }
+                                     } catch (...) {
+                                         const std::lock_guard hold(failureLock);
+                                         if (!failure) failure = std::current_exception();
+                                     }
+                                 },
+                                 {}, {.perThread = vtr::detail::kSolvesPerThread});
         if (failure) std::rethrow_exception(failure);
     }
 

@@ -4,7 +4,7 @@
 #include <iostream>
 #include <ostream>
 
-#include "apps/common/entry_points.h"
+#include "apps/common/fixed_entry_points.h"
 #include "src/report.h"
 
 namespace vtr::app::solver {
@@ -31,7 +31,8 @@ int vintaro::solveScramble(const int* scramble, const std::uint8_t* phase2Table,
                            const std::uint8_t* phase2Moves, const std::string* moveNames) {
     vtr::Scramble dials{};
     std::copy_n(scramble, vtr::kDialCount, dials.begin());
-    const vtr::detail::FullSearch search = vtr::detail::searchAll(scramble, phase2Table);
+    const vtr::detail::search::FullSearch search =
+        vtr::detail::search::whole(scramble, phase2Table);
     vtr::app::solver::writeSearchLines(std::cout,
                                        vtr::detail::reportOf(dials, search, phase2Table));
     printSolution(scramble, search.best.data(), phase2Table, phase2Moves, moveNames);

@@ -1,7 +1,7 @@
 #include <iostream>
 
 #include "apps/common/clock.h"
-#include "apps/common/entry_points.h"
+#include "apps/common/fixed_entry_points.h"
 #include "apps/common/status.h"
 #include "apps/vintaro/session.h"
 #include "src/table.h"
@@ -18,8 +18,7 @@ int main(int argc, char** argv) {
     return vtr::app::runGuarded(
         "vintaro", std::cout, std::cerr,
         [&] {
-            if (const auto status = vtr::app::chooseVectorLevel("vintaro", std::cerr))
-                return *status;
+            if (const auto status = vtr::app::chooseIsa("vintaro", std::cerr)) return *status;
             // Started without arguments, the program is exactly the interactive solver.
             if (argc <= 1) return vintaro::vintaroMain();
 #ifdef VINTARO_WITH_OPTIONS

@@ -53,7 +53,7 @@ int runBatchMode(const Invocation& call, std::istream& in, std::ostream& out, st
     }
     std::optional<Solver> solver;
     try {
-        solver.emplace(table);
+        solver.emplace(SolverOptions{.table = table});
     } catch (const TableFileError& e) {
         return reportTableFileError(out, err, kProgram, e);
     }

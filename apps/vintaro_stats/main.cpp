@@ -2,7 +2,7 @@
 #include <iostream>
 
 #include "apps/common/clock.h"
-#include "apps/common/entry_points.h"
+#include "apps/common/fixed_entry_points.h"
 #include "apps/common/status.h"
 #include "apps/common/terminal.h"
 #include "apps/vintaro_stats/stats_run.h"
@@ -30,8 +30,7 @@ int main(int argc, [[maybe_unused]] char** argv) {
     return vtr::app::runGuarded(
         "vintaro_stats", std::cout, std::cerr,
         [&] {
-            if (const auto status = vtr::app::chooseVectorLevel("vintaro_stats", std::cerr))
-                return *status;
+            if (const auto status = vtr::app::chooseIsa("vintaro_stats", std::cerr)) return *status;
             // Started without arguments, the program is exactly the specified statistics run.
             if (argc <= 1) return vintaro::vintaroMain();
 #ifdef VINTARO_WITH_OPTIONS

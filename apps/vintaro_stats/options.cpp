@@ -80,7 +80,6 @@ int runCounted(const Choices& choices, std::ostream& out, std::ostream& err,
         plan.shardIndex = shard.index;
         plan.shardCount = shard.count;
     }
-    plan.blockSolves = vtr::kBlockSolves;
     const std::uint32_t seed =
         choices.seed.empty() ? environment.clockSeed : *decimal<std::uint32_t>(choices.seed);
 

@@ -1,4 +1,4 @@
-// Whole sets of positions at once, and the puzzle's symmetries.
+// Whole sets of positions at once.
 //
 // A coset is the set of the 12^6 positions that agree on eight invariants: the differences
 // d1 - d4, d3 - d4, d5 - d4, d7 - d4 within the u group and d9 - d11, d10 - d11, d12 - d11,
@@ -6,12 +6,10 @@
 // coordinates, and there are 12^8 cosets. A CosetCounter gives the optimal length of every
 // member of a coset in one pass, and counts them.
 //
-// The symmetries (turns and reflections of the faces, the exchange of the two faces, negation of
-// every dial) keep optimal lengths and map cosets onto cosets; CosetClasses lists the classes of
-// cosets they make, which is all a census of every position needs to compute.
+// The symmetries, which map cosets onto cosets, are in vintaro/symmetry.h.
 //
-// Nothing here prints or ends the process. The free functions and CosetClasses may be shared
-// between threads; a CosetCounter belongs to one thread at a time.
+// Nothing here prints or ends the process. The free functions may be shared between threads; a
+// CosetCounter belongs to one thread at a time.
 #pragma once
 
 #include <vintaro/puzzle.h>
@@ -20,7 +18,6 @@
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <vector>
 
 namespace vtr {
 
@@ -29,8 +26,8 @@ inline constexpr int kInvariantCount = 8;
 using Coset = std::array<int, kInvariantCount>;
 
 // 12^8 cosets of 12^6 positions each.
-inline constexpr std::uint32_t kCosetCount = 429'981'696;
-inline constexpr std::uint32_t kCosetSize = 2'985'984;
+inline constexpr std::uint32_t kCosetCount = pow12(8);
+inline constexpr std::uint32_t kCosetSize = pow12(6);
 
 // The longest optimal length a coset count holds; every position of every coset counted so far
 // is within it (a counter that meets a longer one says so).
@@ -73,51 +70,6 @@ class CosetCounter {
   private:
     struct Work;
     std::unique_ptr<Work> work_;
-};
-
-// A symmetry of the puzzle: dial i of the image is sign[i] times dial source[i] of the original
-// (mod 12). It maps each move slot's moves onto one slot's moves, so positions keep their optimal
-// lengths, and cosets map onto cosets.
-struct Symmetry {
-    std::array<int, kDialCount> source{};
-    std::array<int, kDialCount> sign{};
-
-    Scramble operator()(const Scramble& scramble) const;
-    Coset operator()(const Coset& coset) const;
-    friend bool operator==(const Symmetry&, const Symmetry&) = default;
-};
-
-// Every symmetry, found from the move slots alone: each signed permutation of the dials that
-// maps the set of the slots' moves onto itself. The identity comes first.
-const std::vector<Symmetry>& symmetries();
-
-// The classes of cosets under the symmetries, in a fixed order: by their representative, the
-// coset of smallest number in the class, ascending.
-class CosetClasses {
-  public:
-    // Enumerates the classes (a fraction of a second).
-    CosetClasses();
-    ~CosetClasses();
-    CosetClasses(CosetClasses&&) noexcept;
-    CosetClasses& operator=(CosetClasses&&) noexcept;
-
-    struct Class {
-        Coset representative{};
-        int size = 0;  // cosets in the class
-        friend bool operator==(const Class&, const Class&) = default;
-    };
-
-    // The number of classes.
-    std::uint64_t count() const;
-    // The classes with numbers in [first, end), in order. std::invalid_argument unless
-    // first <= end <= count().
-    std::vector<Class> range(std::uint64_t first, std::uint64_t end) const;
-    // How many cosets those classes hold, their sizes added up; the same arguments.
-    std::uint64_t cosets(std::uint64_t first, std::uint64_t end) const;
-
-  private:
-    struct Index;
-    std::unique_ptr<Index> index_;
 };
 
 }  // namespace vtr

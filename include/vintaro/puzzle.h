@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -11,6 +12,12 @@ namespace vtr {
 
 // Every dial shows one of 12 positions, 0..11; amounts of moves live in the same ring.
 inline constexpr int kPositions = 12;
+
+// 12^n: how many settings n dials have. Every size of the puzzle's sets comes from it (12^6
+// phase-2 tuples, 12^8 cosets).
+constexpr std::uint64_t pow12(int n) {
+    return n == 0 ? 1 : kPositions * pow12(n - 1);
+}
 
 // A scramble: dials d0..d13, each 0..11.
 inline constexpr int kDialCount = 14;

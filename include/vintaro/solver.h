@@ -4,8 +4,10 @@
 // process.
 #pragma once
 
+#include <vintaro/error.h>
 #include <vintaro/puzzle.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -43,8 +45,9 @@ struct SearchReport {
     Solution solution;
 };
 
-// The table file could not be used. what() reads "table file PATH: REASON".
-class TableFileError : public std::runtime_error {
+// The table file could not be used. what() reads "table file PATH: REASON"; subject() is
+// "table file PATH".
+class TableFileError : public Error {
   public:
     // What the solver was doing: reading the file that was there, writing the table it made
     // because none was, or opening something that was there but could not be opened (it is left
@@ -54,28 +57,28 @@ class TableFileError : public std::runtime_error {
     // table does, or the file is as long as the table but is not the table.
     enum class Cause { kSystem, kShort, kNotTable };
 
+    // `code` is the system's error for Cause::kSystem and is not used for the others.
     TableFileError(const std::filesystem::path& path, Step step, Cause cause,
                    std::error_code code = {});
     const std::filesystem::path& path() const { return path_; }
     Step step() const { return step_; }
     Cause cause() const { return cause_; }
-    // The operating system's error for Cause::kSystem, empty for the others. Its common values
-    // compare equal to std::errc's on every platform (errno's values on POSIX systems).
-    const std::error_code& code() const { return code_; }
-    // The cause in words, in lower case: the system's message ("permission denied", "no space
-    // left on device", ...), "shorter than the table" or "not the table".
-    std::string reason() const;
+    // code(): the operating system's error for Cause::kSystem, whose common values compare equal
+    // to std::errc's on every platform (errno's values on POSIX systems); Errc::kShortFile or
+    // Errc::kNotTable for the others. reason(): the cause in words, in lower case: the system's
+    // message ("permission denied", "no space left on device", ...), "shorter than the table" or
+    // "not the table".
 
   private:
     std::filesystem::path path_;
     Step step_;
     Cause cause_;
-    std::error_code code_;
 };
 
-// The lengths table file could not be made or used. The message names the file and the cause,
-// and how much memory or disk space is needed when there was too little.
-class LengthsTableError : public std::runtime_error {
+// The lengths table file could not be made or used. what() reads "lengths table PATH: CAUSE",
+// and goes on with ": " and a detail (how much memory or disk space is needed when there was too
+// little, the system's message); subject() is "lengths table PATH", reason() what follows it.
+class LengthsTableError : public Error {
   public:
     enum class Cause {
         kUnreadable,  // there, but it cannot be opened or read
@@ -86,8 +89,11 @@ class LengthsTableError : public std::runtime_error {
         kNoMemory,    // too little memory to build it, or address space to map it
     };
 
-    // `detail` completes "lengths table PATH: ".
-    LengthsTableError(const std::filesystem::path& path, Cause cause, const std::string& detail);
+    // `detail` completes the cause's words; `code` is the system's error where it gave one.
+    // Without one, code() is the Errc of the cause (kShortFile, kDamaged, kNoDisk, kNoMemory, or
+    // kNotCreated for a file that could not be read or written).
+    LengthsTableError(const std::filesystem::path& path, Cause cause, const std::string& detail,
+                      std::error_code code = {});
     const std::filesystem::path& path() const { return path_; }
     Cause cause() const { return cause_; }
 
@@ -96,21 +102,36 @@ class LengthsTableError : public std::runtime_error {
     Cause cause_;
 };
 
-// What a Solver may use besides its phase-2 table.
+// Every choice a Solver is made with; the programs' options --table and --lengths-table name the
+// same files.
 struct SolverOptions {
-    // The lengths table file, or nothing. With one, optimal lengths (optimalLength,
-    // optimalLengths, and lengthWithin and lengthsWithin with a stop of 0 or less) are read from
-    // it, and solve() finds its solution knowing the length; the results are the same as
-    // without it. The file is checked when opened; when it is not there it is built (about a
-    // minute on two cores, with 2.6 GB of memory) and written whole (2.6 GB of disk). Many
-    // processes share one mapped file. LengthsTableError when it cannot be used or made;
-    // std::invalid_argument when its path holds a NUL character.
-    std::filesystem::path lengthsTable;
+    // The phase-2 table file. The table is loaded from it, or generated and written to it when
+    // nothing is there (to a temporary file renamed into place whole); something that is there
+    // but cannot be opened is never replaced. TableFileError, with its cause, when the file is
+    // damaged or cannot be opened or read, or the table cannot be written; std::invalid_argument
+    // for a path that holds a NUL character (no file is touched).
+    // Default: empty, the table is generated in memory (a few milliseconds) and no file is
+    // touched.
+    std::filesystem::path table = {};
+
+    // The lengths table file. With one, optimal lengths (optimalLength, optimalLengths, and
+    // lengthWithin and lengthsWithin with a stop of 0 or less) are read from it, and solve()
+    // finds its solution knowing the length; the results are the same as without it. The file
+    // is checked when opened; when it is not there it is built (about a minute on two cores,
+    // with 2.6 GB of memory) and written whole (2.6 GB of disk). Many processes share one mapped
+    // file. LengthsTableError when it cannot be used or made; std::invalid_argument when its
+    // path holds a NUL character.
+    // Default: empty, none.
+    std::filesystem::path lengthsTable = {};
+
+    // The threads that build and check the lengths table.
+    // Default: 0, all cores.
+    unsigned buildThreads = 0;
+
     // Called on the constructing thread while the lengths table is built, with the share done,
     // 0 to 1.
-    std::function<void(double done)> buildProgress;
-    // Threads that build and check the lengths table (0: all cores).
-    unsigned threads = 0;
+    // Default: none.
+    std::function<void(double done)> buildProgress = {};
 };
 
 // Where a Solver's lengths table came from.
@@ -129,18 +150,12 @@ enum class TableSource {
 
 class Solver {
   public:
-    // Generates the table in memory (a few milliseconds); touches no file.
+    // The default options: the table generated in memory, no file touched.
     Solver();
-    // Loads the table from `tableFile`, or generates it and writes the file when there is none
-    // (to a temporary file renamed into place whole). TableFileError, with its cause, when the
-    // file is damaged or cannot be opened or read, or the table cannot be written; something
-    // that is there but cannot be opened is never replaced. std::invalid_argument for an empty
-    // path or one that holds a NUL character (no file is touched).
-    explicit Solver(const std::filesystem::path& tableFile);
-    // The same, with a lengths table when `options` names one (see SolverOptions).
+    // The tables `options` names (see SolverOptions).
     explicit Solver(const SolverOptions& options);
-    Solver(const std::filesystem::path& tableFile, const SolverOptions& options);
-    // `base`'s phase-2 table (shared, not copied) with the lengths table `options` names.
+    // `base`'s phase-2 table (shared, not copied) with the lengths table `options` names, or
+    // `base`'s when it names none; `options.table` is not used.
     Solver(const Solver& base, const SolverOptions& options);
 
     TableSource source() const;
@@ -162,8 +177,8 @@ class Solver {
 
     // Many scrambles at once on up to `threads` threads (0: all cores); lengths[i] belongs to
     // scrambles[i], whatever the thread count. The spans must have the same size. The threads
-    // are at most kMostThreads, and no more than there are scrambles: a larger count gives the
-    // same lengths on those. std::system_error when a thread cannot be started.
+    // are at most kMostThreads, and one per kScramblesPerThread scrambles (rounded up): a larger
+    // count gives the same lengths on those. std::system_error when a thread cannot be started.
     //
     // `stopRequested`, when given, is called on the calling thread only, between the runs of
     // scrambles that the thread solves itself, each a few milliseconds of work (at most 64
@@ -179,6 +194,8 @@ class Solver {
 
     // The most threads a many-scramble call runs on, whatever count it is given.
     static constexpr unsigned kMostThreads = 1024;
+    // A many-scramble call starts no thread for fewer scrambles than this.
+    static constexpr std::size_t kScramblesPerThread = 16;
 
     // The 2,985,984 bytes of the phase-2 table, for callers that keep or compare it.
     std::span<const std::uint8_t> table() const;

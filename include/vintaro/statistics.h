@@ -5,6 +5,7 @@
 #pragma once
 
 #include <vintaro/draws.h>
+#include <vintaro/error.h>
 #include <vintaro/puzzle.h>
 #include <vintaro/solver.h>
 
@@ -53,18 +54,23 @@ struct Tally {
 // while the sum stays below 2^53).
 double averageLength(const Tally& tally, double divisor);
 
-// Which draws a run solves and how.
-struct StatisticsPlan {
-    std::uint64_t count = 0;       // draws from the engine
-    int stopAt = 0;                // the statistics search's stop length (0: optimal)
-    unsigned threads = 1;          // 0: all cores
-    std::uint64_t shardIndex = 0;  // solve only the draws i with i % shardCount == shardIndex
-    std::uint64_t shardCount = 1;
-    std::size_t blockSolves = 1;  // solves drawn before the threads take them up together
-};
-
 // Solves in parallel blocks of this many solves unless a run asks for fewer.
 inline constexpr std::size_t kBlockSolves = 16'384;
+
+// Which draws a run solves and how.
+struct StatisticsPlan {
+    // Draws from the engine. Default: 0.
+    std::uint64_t count = 0;
+    // The statistics search's stop length. Default: 0, optimal solves.
+    int stopAt = 0;
+    // Threads that solve (0: all cores). Default: 1.
+    unsigned threads = 1;
+    // Solve only the draws i with i % shardCount == shardIndex. Default: 0 of 1, every draw.
+    std::uint64_t shardIndex = 0;
+    std::uint64_t shardCount = 1;
+    // Solves drawn before the threads take them up together. Default: kBlockSolves.
+    std::size_t blockSolves = kBlockSolves;
+};
 
 // How many of the first `count` draws fall to shard `index` of `shards` (shards >= 1).
 std::uint64_t shardSolves(std::uint64_t count, std::uint64_t index, std::uint64_t shards);
@@ -91,18 +97,16 @@ struct StatisticsReport {
 };
 
 // A report that cannot be what a run made, or reports that do not make up one run. what() is
-// the report's name, ": " and the reason; the reason names the report's fields as the JSON
-// report does ("histogram", "easiest.index").
-class ReportError : public std::runtime_error {
+// the report's name (subject()), ": " and the reason; the reason names the report's fields as
+// the JSON report does ("histogram", "easiest.index"). code() is Errc::kBadReport.
+class ReportError : public Error {
   public:
     ReportError(std::size_t position, const std::string& name, const std::string& reason);
     // The report at fault: its position among those given.
     std::size_t position() const { return position_; }
-    const std::string& reason() const { return reason_; }
 
   private:
     std::size_t position_;
-    std::string reason_;
 };
 
 // Checks that the report agrees with itself: a shard of its run (index below count), a

@@ -5,10 +5,12 @@
 
 #include <vintaro/coset.h>
 #include <vintaro/draws.h>
+#include <vintaro/error.h>
 #include <vintaro/notation.h>
 #include <vintaro/puzzle.h>
 #include <vintaro/solver.h>
 #include <vintaro/statistics.h>
+#include <vintaro/symmetry.h>
 
 #include <string_view>
 
@@ -17,12 +19,13 @@ namespace vtr {
 // The library's version, "X.Y.Z".
 std::string_view version();
 
-// The vector level the solver runs at: "scalar", "sse2", "avx2" or "avx512" on x86-64, "scalar"
-// or "neon" on AArch64. Chosen once per process, at the first call of this or the first table or
-// solve: the widest level that the build carries and the processor runs, capped by the
-// environment variable VINTARO_ISA when it is set (a level the processor lacks is capped down to
-// one it has). Every level gives the same results. std::invalid_argument, naming the variable,
-// when VINTARO_ISA names no level of the architecture.
-std::string_view vectorLevel();
+// The vector level the solver runs at, by the name VINTARO_ISA gives it: "scalar", "sse2",
+// "avx2" or "avx512" on x86-64, "scalar" or "neon" on AArch64, "scalar" or "simd128" in
+// WebAssembly (the portable build has "scalar" alone). Chosen once per process, at the first call
+// of this or the first table or solve: the widest level that the build carries and the processor
+// runs, capped by the environment variable VINTARO_ISA when it is set (a level the processor lacks
+// is capped down to one it has). Every level gives the same results. std::invalid_argument, naming
+// the variable, when VINTARO_ISA names no level of the architecture.
+std::string_view isa();
 
 }  // namespace vtr

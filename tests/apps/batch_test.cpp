@@ -11,7 +11,7 @@
 #include <regex>
 #include <sstream>
 
-#include "tests/support/support.h"
+#include "tests/support/programs.h"
 #ifdef VINTARO_WITH_JSON
 #include <nlohmann/json.hpp>
 #endif
@@ -417,7 +417,7 @@ TEST(BatchProgram, UsageErrorsTouchNothing) {
          {"--version"},
          "",
          0,
-         "vintaro 1.1.0\nvector level: " + std::string(vtr::vectorLevel()) + "\n",
+         "vintaro 1.1.0\nvector level: " + std::string(vtr::isa()) + "\n",
          ""},
         {"unknown",
          {"--bogus"},

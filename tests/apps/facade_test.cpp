@@ -7,10 +7,10 @@
 #include <iostream>
 #include <sstream>
 
-#include "apps/common/entry_points.h"
-#include "src/notation.h"
+#include "apps/common/fixed_entry_points.h"
+#include "src/move_text.h"
 #include "src/table.h"
-#include "tests/support/support.h"
+#include "tests/support/programs.h"
 
 namespace {
 

@@ -31,7 +31,7 @@ TEST(Reliability, NeedsPosix) {
 #include "apps/common/table_start.h"
 #include "apps/vintaro_stats/stats_run.h"
 #include "tests/support/process.h"
-#include "tests/support/support.h"
+#include "tests/support/programs.h"
 #ifdef VINTARO_WITH_OPTIONS
 #include <vintaro/vintaro.h>
 
@@ -416,9 +416,12 @@ TEST_F(Failures, AddressSpaceLimitGivesStatusFive) {
         EXPECT_EQ(outcome.err, c.err);
     }
 #ifdef VINTARO_WITH_OPTIONS
+    // Seventeen lines: more than one thread's share of 16.
+    std::string seventeen;
+    for (int i = 0; i < 17; ++i) seventeen += zero;
     const Outcome thread = run({VINTARO_EXE,
                                 dir(),
-                                zero + zero,
+                                seventeen,
                                 addressSpaceLimit(12000 * 1024),
                                 {"--batch", "--threads", "2"}});
     EXPECT_EQ(thread.status, 5);
@@ -541,9 +544,9 @@ std::string expectedRecords(const std::string& input) {
         const auto r = vtr::detail::readStrictLine(std::string_view(input).substr(pos, end - pos));
         ++line;
         pos = end + 1;
-        if (r.kind == vtr::detail::LineReading::Kind::kSkipped) continue;
-        if (r.kind == vtr::detail::LineReading::Kind::kRejected) {
-            text += "line " + std::to_string(line) + ": " + r.error + "\n";
+        if (r.skipped) continue;
+        if (!r.status.ok()) {
+            text += "line " + std::to_string(line) + ": " + r.status.detail() + "\n";
         } else {
             const vtr::Solution s = generatedSolver().solve(r.scramble);
             text += std::to_string(s.length) + ": " + s.text + "\n";

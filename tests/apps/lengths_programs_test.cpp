@@ -17,7 +17,7 @@
 #include "apps/common/build_progress.h"
 #include "apps/vintaro/options.h"
 #include "apps/vintaro_stats/options.h"
-#include "tests/support/support.h"
+#include "tests/support/programs.h"
 
 namespace {
 
@@ -227,7 +227,7 @@ TEST(LengthsFirstUse, TwoAtOnceLeaveOneValidFile) {
     }
     std::sort(names.begin(), names.end());
     EXPECT_EQ((std::vector<std::string>{"lengths.table", "phase2.table"}), names);
-    const vtr::Solver solver(vtr::SolverOptions{dir / "lengths.table", {}, 0});
+    const vtr::Solver solver(vtr::SolverOptions{.lengthsTable = dir / "lengths.table"});
     EXPECT_EQ(vtr::LengthsSource::kLoaded, solver.lengthsSource());
 }
 

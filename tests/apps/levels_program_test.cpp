@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "src/isa.h"
-#include "tests/support/support.h"
+#include "tests/support/programs.h"
 
 namespace {
 
@@ -26,16 +26,16 @@ class LevelVariable {
   public:
     explicit LevelVariable(const std::string& value) {
 #if defined(_WIN32)
-        _putenv_s(kLevelVariable, value.c_str());
+        _putenv_s(kIsaVariable, value.c_str());
 #else
-        setenv(kLevelVariable, value.c_str(), 1);
+        setenv(kIsaVariable, value.c_str(), 1);
 #endif
     }
     ~LevelVariable() {
 #if defined(_WIN32)
-        _putenv_s(kLevelVariable, "");
+        _putenv_s(kIsaVariable, "");
 #else
-        unsetenv(kLevelVariable);
+        unsetenv(kIsaVariable);
 #endif
     }
     LevelVariable(const LevelVariable&) = delete;
@@ -47,14 +47,14 @@ struct TableDir {
     TableDir() { vtr::test::writeTableFile(dir / "phase2.table"); }
 };
 
-ProgramRun runAt(VectorLevel level, const std::string& exe, const fs::path& dir,
-                 const std::string& input, const std::vector<std::string>& args) {
-    const LevelVariable variable{std::string(levelName(level))};
+ProgramRun runAt(Isa level, const std::string& exe, const fs::path& dir, const std::string& input,
+                 const std::vector<std::string>& args) {
+    const LevelVariable variable{std::string(isaName(level))};
     return vtr::test::runProgram(exe, dir, input, args);
 }
 
 // The JSON report without its time, the one thing that may differ between runs.
-json reportAt(VectorLevel level, const fs::path& dir, const std::string& stop) {
+json reportAt(Isa level, const fs::path& dir, const std::string& stop) {
     const ProgramRun run =
         runAt(level, VINTARO_STATS_EXE, dir, "",
               {"--count", "1500", "--stop", stop, "--seed", "20261216", "--format", "json"});
@@ -67,11 +67,11 @@ json reportAt(VectorLevel level, const fs::path& dir, const std::string& stop) {
 TEST(ProgramsAtEveryLevel, StatisticsReportsAreTheSame) {
     const TableDir table;
     for (const char* stop : {"0", "9", "12"}) {
-        const json plain = reportAt(VectorLevel::kScalar, table.dir.path(), stop);
+        const json plain = reportAt(Isa::kScalar, table.dir.path(), stop);
         EXPECT_EQ(1500, plain.at("solves").get<int>());
-        for (const VectorLevel level : runnableLevels()) {
+        for (const Isa level : runnableIsas()) {
             EXPECT_EQ(plain, reportAt(level, table.dir.path(), stop))
-                << "stop " << stop << " at " << levelName(level);
+                << "stop " << stop << " at " << isaName(level);
         }
     }
 }
@@ -84,28 +84,27 @@ TEST(ProgramsAtEveryLevel, BatchRecordsAreTheSame) {
         for (const int dial : draws.next()) input += std::to_string(dial) + ' ';
         input += '\n';
     }
-    const ProgramRun plain =
-        runAt(VectorLevel::kScalar, VINTARO_EXE, table.dir.path(), input, {"--batch"});
+    const ProgramRun plain = runAt(Isa::kScalar, VINTARO_EXE, table.dir.path(), input, {"--batch"});
     ASSERT_EQ(0, plain.status) << plain.err;
     // Every line solved, the second in one move.
     EXPECT_EQ(402, std::count(plain.out.begin(), plain.out.end(), '\n'));
-    for (const VectorLevel level : runnableLevels()) {
+    for (const Isa level : runnableIsas()) {
         const ProgramRun run = runAt(level, VINTARO_EXE, table.dir.path(), input, {"--batch"});
-        EXPECT_EQ(0, run.status) << levelName(level);
-        EXPECT_EQ(plain.out, run.out) << levelName(level);
-        EXPECT_EQ("", run.err) << levelName(level);
+        EXPECT_EQ(0, run.status) << isaName(level);
+        EXPECT_EQ(plain.out, run.out) << isaName(level);
+        EXPECT_EQ("", run.err) << isaName(level);
     }
 }
 
 TEST(ProgramsAtEveryLevel, VersionNamesTheLevel) {
     const TempDir dir;
-    for (const VectorLevel level : runnableLevels()) {
+    for (const Isa level : runnableIsas()) {
         for (const char* exe : {VINTARO_EXE, VINTARO_STATS_EXE}) {
             const std::string name = fs::path(exe).stem().string();
             const ProgramRun run = runAt(level, exe, dir.path(), "", {"--version"});
             EXPECT_EQ(0, run.status);
             EXPECT_EQ(name + " " + std::string(vtr::version()) +
-                          "\nvector level: " + std::string(levelName(level)) + "\n",
+                          "\nvector level: " + std::string(isaName(level)) + "\n",
                       run.out);
             EXPECT_EQ("", run.err);
         }
@@ -128,8 +127,8 @@ TEST(ProgramsAtEveryLevel, AnUnknownLevelIsAUsageError) {
         {VINTARO_STATS_EXE, {"--count", "3", "--stop", "0"}, ""},
     };
     std::string values;
-    for (const VectorLevel level : namedLevels()) {
-        values += (values.empty() ? "" : ", ") + std::string(levelName(level));
+    for (const Isa level : namedIsas()) {
+        values += (values.empty() ? "" : ", ") + std::string(isaName(level));
     }
     const LevelVariable variable{"avx1024"};
     for (const Case& c : cases) {

@@ -13,7 +13,7 @@
 
 #include "src/platform/file.h"
 #include "src/table.h"
-#include "tests/support/support.h"
+#include "tests/support/programs.h"
 
 namespace {
 
@@ -37,17 +37,18 @@ TEST(PlatformFile, SimultaneousFirstStartsAllSucceed) {
     TempDir dir;
     const auto file = dir / "phase2.table";
     constexpr int kStarts = 6;
-    std::vector<TableFileOutcome> outcomes(kStarts);
+    std::vector<vtr::test::Prepared> outcomes(kStarts);
     std::vector<std::unique_ptr<Phase2Table>> tables;
     for (int i = 0; i < kStarts; ++i) tables.push_back(std::make_unique<Phase2Table>());
     {
         std::vector<std::jthread> starts;
         for (int i = 0; i < kStarts; ++i) {
-            starts.emplace_back([&, i] { outcomes[i] = prepareTable(tables[i]->data(), file); });
+            starts.emplace_back(
+                [&, i] { outcomes[i] = vtr::test::prepareTableFile(tables[i]->data(), file); });
         }
     }
     for (int i = 0; i < kStarts; ++i) {
-        EXPECT_FALSE(outcomes[i].failed) << "start " << i;
+        EXPECT_FALSE(outcomes[i].failed()) << "start " << i;
         EXPECT_EQ(generatedBytes(),
                   std::string(reinterpret_cast<const char*>(tables[i]->data()), kTableSize))
             << "start " << i;

@@ -1,11 +1,12 @@
 #include "apps/vintaro/session.h"
 
 #include <gtest/gtest.h>
+#include <vintaro/vintaro.h>
 
 #include <sstream>
 
-#include "src/puzzle.h"
-#include "tests/support/support.h"
+#include "src/constants.h"
+#include "tests/support/programs.h"
 
 namespace {
 
@@ -151,6 +152,33 @@ TEST(Program, TableFileErrorExitsWithStatusOne) {
     EXPECT_EQ(1, run.status);
     EXPECT_EQ(kBanner + kFound, run.out);
     EXPECT_EQ(kFileError, run.err);
+}
+
+// The moves line the interactive program writes for a scramble, without its leading space: a
+// whole session run in-process over a table file.
+std::string interactiveMoves(const vtr::Scramble& s) {
+    static const vtr::test::TableDir dir;
+    std::ostringstream line;
+    for (int dial : s) line << dial << ' ';
+    std::istringstream in(line.str() + "\nq\n");
+    std::ostringstream out, err;
+    vtr::app::solver::runSession(
+        in, out, err, [] { return 0; }, dir / "phase2.table");
+    const std::string text = out.str();
+    const std::size_t optimal = text.find(" moves is optimal:\n");
+    const std::size_t begin = text.find('\n', optimal) + 1;
+    const std::string moves = text.substr(begin, text.find('\n', begin) - begin);
+    return moves.empty() ? moves : moves.substr(1);
+}
+
+// The interactive program prints the library's solution, move for move.
+TEST(Session, MovesAreTheLibrarysSolutions) {
+    vtr::ScrambleDraws draws(5489);
+    for (int n = 0; n < 30; ++n) {
+        const vtr::Scramble s = draws.next();
+        EXPECT_EQ(vtr::test::generatedSolver().solve(s).text, interactiveMoves(s))
+            << ::testing::PrintToString(s);
+    }
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ TEST(Reliability, NeedsPosix) {
 #include <vector>
 
 #include "tests/support/process.h"
-#include "tests/support/support.h"
+#include "tests/support/programs.h"
 
 namespace {
 

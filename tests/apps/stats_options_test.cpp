@@ -15,7 +15,7 @@
 #include "src/draw.h"
 #include "src/search.h"
 #include "tests/support/oracle.h"
-#include "tests/support/support.h"
+#include "tests/support/programs.h"
 
 namespace {
 
@@ -202,8 +202,8 @@ TEST(StatisticsOptions, JsonReportReadBack) {
         EXPECT_EQ(length, vtr::oracle::exhaustiveWithStop(draws[index].data(),
                                                           vtr::test::generatedTable(), 9));
         for (std::uint64_t i = 1; i < index; i += 2) {
-            EXPECT_NE(length,
-                      vtr::detail::searchWithStop(draws[i].data(), vtr::test::generatedTable(), 9));
+            EXPECT_NE(length, vtr::detail::search::withStop(draws[i].data(),
+                                                            vtr::test::generatedTable(), 9));
         }
         std::ostringstream line;
         line << (name[0] == 'e' ? "Easiest" : "Hardest") << " scramble (" << length << " moves):\n";

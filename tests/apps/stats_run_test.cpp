@@ -8,7 +8,7 @@
 
 #include "src/draw.h"
 #include "tests/support/oracle.h"
-#include "tests/support/support.h"
+#include "tests/support/programs.h"
 
 namespace {
 

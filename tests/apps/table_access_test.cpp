@@ -35,7 +35,7 @@ TEST(TableAccess, NeedsPosix) {
 #include "apps/common/table_start.h"
 #include "src/table.h"
 #include "tests/support/process.h"
-#include "tests/support/support.h"
+#include "tests/support/programs.h"
 
 namespace {
 

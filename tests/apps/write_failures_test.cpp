@@ -27,7 +27,7 @@ TEST(Reliability, NeedsPosix) {
 
 #include "src/table.h"
 #include "tests/support/process.h"
-#include "tests/support/support.h"
+#include "tests/support/programs.h"
 
 namespace {
 
@@ -154,8 +154,10 @@ TEST(WriteFailure, RemovedWorkingDirectoryGivesTheFileError) {
 TEST(WriteFailure, TablePathInAMissingDirectoryGivesTheFileError) {
     TempDir dir;
     vtr::detail::Phase2Table table;
-    EXPECT_EQ(vtr::detail::prepareTable(table.data(), dir / "missing" / "phase2.table"),
-              (vtr::detail::TableFileOutcome{.found = false, .failed = true}));
+    const vtr::test::Prepared prepared =
+        vtr::test::prepareTableFile(table.data(), dir / "missing" / "phase2.table");
+    EXPECT_FALSE(prepared.found());
+    EXPECT_TRUE(prepared.failed());
     EXPECT_EQ(describe(dir.path()).listing, "");
 }
 

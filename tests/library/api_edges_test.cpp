@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <filesystem>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
+#include "src/parallel.h"
 #include "tests/support/support.h"
 
 #if !defined(_WIN32)
@@ -97,6 +99,56 @@ TEST(ManyAtOnce, AnyThreadCountRunsOnFewThreadsWithTheSameLengths) {
     }
 }
 #endif
+
+#if defined(__linux__)
+// The threads of this process now, from the kernel's list of them.
+std::size_t liveThreads() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& task :
+         std::filesystem::directory_iterator("/proc/self/task")) {
+        ++count;
+    }
+    return count;
+}
+#endif
+
+// A many-scramble call starts one thread per 16 scrambles at most, whatever count it is asked
+// for: counted by the threads themselves as they begin, and, on Linux, never more alive in the
+// kernel's list of the process's threads whenever the calling thread asks whether to stop.
+TEST(ManyAtOnce, StartsNoMoreThreadsThanBlocksOfSixteenScrambles) {
+    struct Row {
+        std::size_t scrambles;
+        unsigned threads;
+        std::size_t most;  // threads at most, the calling one among them
+    };
+    // 188 blocks of 16 in 3000 scrambles (the last one short).
+    const Row rows[] = {{1, 8, 1},    {16, 8, 1},        {17, 8, 2},           {40, 2, 2},
+                        {3000, 2, 2}, {3000, 1024, 188}, {3000, UINT_MAX, 188}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.scrambles << " scrambles, " << row.threads);
+        const std::vector<vtr::Scramble> scrambles(row.scrambles, vtr::Scramble{});
+        std::vector<std::int8_t> lengths(scrambles.size(), -1);
+        const std::uint64_t before = vtr::detail::threadsStarted();
+#if defined(__linux__)
+        const std::size_t alive = liveThreads();
+        std::size_t mostAlive = 0;
+        solver().optimalLengths(scrambles, lengths, row.threads, [&] {
+            mostAlive = std::max(mostAlive, liveThreads() - alive + 1);
+            return false;
+        });
+        EXPECT_LE(mostAlive, row.most);
+#else
+        solver().optimalLengths(scrambles, lengths, row.threads);
+#endif
+        const std::uint64_t started = vtr::detail::threadsStarted() - before;
+        EXPECT_LE(started + 1, row.most);
+        // Work enough for more than one thread is spread over more than one.
+        if (row.most > 1) {
+            EXPECT_GE(started, 1u);
+        }
+        EXPECT_EQ(std::vector<std::int8_t>(scrambles.size(), 0), lengths);
+    }
+}
 
 // Stopped by its callback, a call returns false having solved only part of the scrambles, each of
 // those right; never stopped, it returns true with every length, as without a callback. The

@@ -1,4 +1,5 @@
-// The public library against the core and the programs: the same answers, errors as exceptions.
+// The public library against the core: the same answers, errors as exceptions. The programs'
+// answers against the library's are in tests/apps.
 #include <gtest/gtest.h>
 #include <vintaro/vintaro.h>
 
@@ -6,7 +7,6 @@
 #include <sstream>
 #include <system_error>
 
-#include "apps/vintaro/session.h"
 #include "src/search.h"
 #include "src/table.h"
 #include "tests/support/support.h"
@@ -19,30 +19,12 @@ const vtr::Solver& solver() {
     return vtr::test::generatedSolver();
 }
 
-// The moves line the interactive program writes for a scramble, without its leading space: a
-// whole session run in-process over a table file.
-std::string interactiveMoves(const vtr::Scramble& s) {
-    static const vtr::test::TableDir dir;
-    std::ostringstream line;
-    for (int dial : s) line << dial << ' ';
-    std::istringstream in(line.str() + "\nq\n");
-    std::ostringstream out, err;
-    vtr::app::solver::runSession(
-        in, out, err, [] { return 0; }, dir / "phase2.table");
-    const std::string text = out.str();
-    const std::size_t optimal = text.find(" moves is optimal:\n");
-    const std::size_t begin = text.find('\n', optimal) + 1;
-    const std::string moves = text.substr(begin, text.find('\n', begin) - begin);
-    return moves.empty() ? moves : moves.substr(1);
-}
-
-TEST(Api, SolveMatchesTheInteractiveProgramAndReplays) {
+TEST(Api, SolveReplays) {
     vtr::ScrambleDraws draws(5489);
     for (int n = 0; n < 30; ++n) {
         const vtr::Scramble s = draws.next();
         const vtr::Solution solution = solver().solve(s);
         const std::string row = ::testing::PrintToString(s);
-        EXPECT_EQ(interactiveMoves(s), solution.text) << row;
         EXPECT_EQ(solution.length, static_cast<int>(solution.moves.size())) << row;
         EXPECT_EQ(solution.length, solver().optimalLength(s)) << row;
         EXPECT_EQ(vtr::Scramble{}, vtr::applyMoves(s, solution.moves)) << row;
@@ -92,9 +74,9 @@ TEST(Api, ManyAtOnceIsTheSameForEveryThreadCount) {
         solver().lengthsWithin(scrambles, stop, two, 2);
         EXPECT_EQ(one, two);
         for (std::size_t i = 0; i < scrambles.size(); ++i) {
-            ASSERT_EQ(
-                vtr::detail::searchWithStop(scrambles[i].data(), vtr::test::generatedTable(), stop),
-                one[i])
+            ASSERT_EQ(vtr::detail::search::withStop(scrambles[i].data(),
+                                                    vtr::test::generatedTable(), stop),
+                      one[i])
                 << i;
         }
     }
@@ -106,9 +88,9 @@ TEST(Api, TableFromFile) {
     TempDir dir;
     const auto file = dir / "tables" / "p2.bin";
     std::filesystem::create_directory(dir / "tables");
-    EXPECT_EQ(vtr::TableSource::kWritten, vtr::Solver(file).source());
+    EXPECT_EQ(vtr::TableSource::kWritten, vtr::Solver({.table = file}).source());
     EXPECT_EQ(vtr::test::readFile(file), vtr::test::generatedBytes());
-    const vtr::Solver loaded(file);
+    const vtr::Solver loaded({.table = file});
     EXPECT_EQ(vtr::TableSource::kLoaded, loaded.source());
     EXPECT_EQ(vtr::TableSource::kGenerated, solver().source());
     const vtr::Scramble s = {9, 1, 10, 10, 1, 11, 10, 2, 7, 3, 1, 6, 3, 2};
@@ -116,14 +98,14 @@ TEST(Api, TableFromFile) {
 
     vtr::test::writeFile(file, "short");
     try {
-        vtr::Solver damaged(file);
+        vtr::Solver damaged({.table = file});
         FAIL() << "a damaged file was accepted";
     } catch (const vtr::TableFileError& e) {
         EXPECT_EQ(file, e.path());
         EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
     }
     EXPECT_EQ("short", vtr::test::readFile(file));
-    EXPECT_THROW(vtr::Solver(dir / "missing" / "p2.bin"), vtr::TableFileError);
+    EXPECT_THROW(vtr::Solver({.table = dir / "missing" / "p2.bin"}), vtr::TableFileError);
 }
 
 TEST(Api, BadArguments) {

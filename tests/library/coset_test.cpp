@@ -1,8 +1,6 @@
 // Whole cosets against the solver, position by position, and against the phase-2 table; the
 // pruned scatter against the scatter of every candidate. (coset_exhaustive_test holds whole
 // cosets against the solver at every position.)
-#include "src/coset.h"
-
 #include <gtest/gtest.h>
 #include <vintaro/vintaro.h>
 
@@ -12,6 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "src/coset_pass.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -81,7 +80,7 @@ TEST(Coset, DistancesAreTheSolversOptimalLengths) {
 // Leaving out the candidates above the cap changes no distance: the same as scattering every
 // candidate, position by position, for random cosets and for cosets of many cheap candidates.
 TEST(Coset, PrunedScatterEqualsTheWholeScatter) {
-    vtr::detail::CosetPass pass;
+    vtr::detail::coset::Pass pass;
     std::vector<std::uint8_t> pruned(vtr::kCosetSize), whole(vtr::kCosetSize);
     std::vector<Coset> cosets = randomCosets(4, 2);
     cosets.push_back({});
@@ -91,7 +90,7 @@ TEST(Coset, PrunedScatterEqualsTheWholeScatter) {
     for (const Coset& coset : cosets) {
         pass.run(coset);
         pass.copyValues(pruned.data());
-        pass.scatter(coset, vtr::detail::kEveryCandidate);
+        pass.scatter(coset, vtr::detail::coset::kEveryCandidate);
         pass.relax();
         pass.copyValues(whole.data());
         EXPECT_EQ(0, std::memcmp(pruned.data(), whole.data(), vtr::kCosetSize))

@@ -147,7 +147,7 @@ const Solver& plainSolver() {
 }
 
 const Solver& tableSolver() {
-    static const Solver s(SolverOptions{tableFile(), {}, 0});
+    static const Solver s(SolverOptions{.lengthsTable = tableFile()});
     return s;
 }
 
@@ -354,7 +354,7 @@ TEST(LengthsFile, EveryFaultNamesTheFileAndTheCause) {
         if (c.cause == Cause::kUnwritable) file = dir / "plain" / "lengths.table";
         c.make(file);
         try {
-            const Solver solver(SolverOptions{file, {}, 0});
+            const Solver solver(SolverOptions{.lengthsTable = file});
             ADD_FAILURE() << "no error";
         } catch (const LengthsTableError& e) {
             EXPECT_EQ(c.cause, e.cause());

@@ -23,8 +23,8 @@ using namespace vtr::detail;
 
 namespace vtr::detail {
 // Names the level in the tests' messages.
-void PrintTo(VectorLevel level, std::ostream* out) {
-    *out << levelName(level);
+void PrintTo(Isa level, std::ostream* out) {
+    *out << isaName(level);
 }
 }  // namespace vtr::detail
 
@@ -39,20 +39,20 @@ constexpr const char* kVocabulary = "scalar";
 #endif
 
 TEST(VectorLevels, EveryCapGivesTheWidestRunnableLevelWithinIt) {
-    const std::vector<VectorLevel> runnable = runnableLevels();
+    const std::vector<Isa> runnable = runnableIsas();
     ASSERT_FALSE(runnable.empty());
-    EXPECT_EQ(VectorLevel::kScalar, runnable.front());
+    EXPECT_EQ(Isa::kScalar, runnable.front());
     // No cap: the widest the processor runs.
-    EXPECT_EQ(runnable.back(), levelUnder(nullptr));
-    EXPECT_EQ(runnable.back(), levelUnder(""));
-    EXPECT_EQ(VectorLevel::kScalar, levelUnder("scalar"));
+    EXPECT_EQ(runnable.back(), isaUnder(nullptr));
+    EXPECT_EQ(runnable.back(), isaUnder(""));
+    EXPECT_EQ(Isa::kScalar, isaUnder("scalar"));
     // A level the processor runs is taken as it is; one it lacks gives a narrower one it runs.
-    const auto named = namedLevels();
+    const auto named = namedIsas();
     for (std::size_t i = 0; i < named.size(); ++i) {
-        const VectorLevel got = levelUnder(std::string(levelName(named[i])).c_str());
-        SCOPED_TRACE(std::string(levelName(named[i])) + " gave " + std::string(levelName(got)));
+        const Isa got = isaUnder(std::string(isaName(named[i])).c_str());
+        SCOPED_TRACE(std::string(isaName(named[i])) + " gave " + std::string(isaName(got)));
         bool isRunnable = false;
-        for (const VectorLevel level : runnable) isRunnable = isRunnable || level == named[i];
+        for (const Isa level : runnable) isRunnable = isRunnable || level == named[i];
         if (isRunnable) {
             EXPECT_EQ(named[i], got);
         } else {
@@ -73,7 +73,7 @@ TEST(VectorLevels, AnUnknownCapIsRefusedWithTheValuesItMayTake) {
 #endif
          }) {
         try {
-            levelUnder(cap);
+            isaUnder(cap);
             ADD_FAILURE() << cap << " was taken";
         } catch (const std::invalid_argument& e) {
             EXPECT_EQ(std::string("VINTARO_ISA is \"") + cap + "\", not one of " + kVocabulary,
@@ -115,7 +115,7 @@ std::vector<std::pair<int, int>> ranges(std::mt19937& engine) {
     return all;
 }
 
-class LevelKernels : public ::testing::TestWithParam<VectorLevel> {
+class LevelKernels : public ::testing::TestWithParam<Isa> {
   protected:
     const Kernels& k = kernelsFor(GetParam());
     std::mt19937 engine{static_cast<unsigned>(GetParam()) + 11};
@@ -230,13 +230,13 @@ TEST_P(LevelKernels, ScansFindTheFirstEntryAtOrAfterTheStart) {
     }
 }
 
-std::vector<VectorLevel> levels() {
-    return runnableLevels();
+std::vector<Isa> levels() {
+    return runnableIsas();
 }
 
 INSTANTIATE_TEST_SUITE_P(Runnable, LevelKernels, ::testing::ValuesIn(levels()),
-                         [](const ::testing::TestParamInfo<VectorLevel>& param) {
-                             return std::string(levelName(param.param));
+                         [](const ::testing::TestParamInfo<Isa>& param) {
+                             return std::string(isaName(param.param));
                          });
 
 }  // namespace

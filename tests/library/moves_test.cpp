@@ -24,7 +24,7 @@ TEST(MoveEffects, PhaseOneLeavesTheCoordinatesTheSearchUses) {
         // Phase 1 alone: the descent does nothing on a table of zeros.
         static const std::vector<std::uint8_t> zeros(kTableSize, 0);
         auto amounts = solutionAmounts(d.data(), a.data(), zeros.data(), kPhase2Moves.data());
-        const Scramble after = afterMoves(d, movesOf(amounts));
+        const Scramble after = applyMoves(d, movesOf(amounts));
         const Coords q = afterPhase1(scrambleCoords(d.data()), a.data());
         const Scramble expected = {q[0], q[4], q[1], q[4], q[4], q[4], q[2],
                                    q[4], q[3], q[5], q[5], q[5], q[5], q[5]};
@@ -35,7 +35,7 @@ TEST(MoveEffects, PhaseOneLeavesTheCoordinatesTheSearchUses) {
 // Each phase-2 slot turns the six values left by phase 1 by its move row.
 TEST(MoveEffects, PhaseTwoSlotsTurnTheirRows) {
     for (int m = 0; m < kPhase2MoveCount; ++m) {
-        const Scramble after = afterMoves(Scramble{}, std::vector<vtr::Move>{{16 + m, 1}});
+        const Scramble after = applyMoves(Scramble{}, std::vector<vtr::Move>{{16 + m, 1}});
         const Coords c = scrambleCoords(after.data());
         for (int j = 0; j < kCoordCount; ++j) {
             EXPECT_EQ(kPhase2Moves[m * kCoordCount + j], c[j]) << "row " << m << " coord " << j;

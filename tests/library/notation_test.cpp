@@ -1,6 +1,4 @@
 // The notation: solutions written as the programs print them, and move text read back.
-#include "src/notation.h"
-
 #include <gtest/gtest.h>
 #include <vintaro/notation.h>
 
@@ -8,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "src/move_text.h"
 #include "src/moves.h"
 #include "src/search.h"
 #include "tests/support/support.h"
@@ -17,9 +16,19 @@ namespace {
 using namespace vtr;
 using namespace vtr::detail;
 
+// The fault parseMoves names in `text`, or nothing.
+std::string faultOf(std::string_view text) {
+    try {
+        parseMoves(text);
+    } catch (const std::invalid_argument& e) {
+        return e.what();
+    }
+    return {};
+}
+
 // The moves line as the interactive program prints it: each move after a space.
 std::string printed(const Scramble& scramble, const Amounts& amounts) {
-    const std::string text = moveText(
+    const std::string text = formatMoves(
         movesOf(solutionAmounts(scramble.data(), amounts.data(), vtr::test::generatedTable())));
     return text.empty() ? text : " " + text;
 }
@@ -89,7 +98,7 @@ TEST(Printer, OptimalSolutionsListEachSlotOnceInOrder) {
     for (int n = 0; n < 300; ++n) {
         Scramble s;
         for (int& dial : s) dial = static_cast<int>(engine() % 12);
-        const FullSearch search = searchAll(s.data(), vtr::test::generatedTable());
+        const search::FullSearch search = search::whole(s.data(), vtr::test::generatedTable());
         const std::string line = printed(s, search.best);
         std::vector<int> slots;
         // Each move is a space, the six-character name, then an optional digit and apostrophe.
@@ -116,11 +125,8 @@ TEST(MoveText, ReadsWhatThePrinterWrites) {
         for (int s = 0; s < kSlotCount; ++s) {
             if (engine() % 3 == 0) moves.push_back({s, 1 + static_cast<int>(engine() % 11)});
         }
-        const std::string text = moveText(moves);
-        std::string error;
-        const auto back = parseMoveText(text, &error);
-        ASSERT_TRUE(back) << text << ": " << error;
-        EXPECT_EQ(moves, *back) << text;
+        const std::string text = formatMoves(moves);
+        EXPECT_EQ(moves, parseMoves(text)) << text;
     }
 }
 
@@ -138,10 +144,7 @@ TEST(MoveText, Forms) {
         {"\r\nUUDD d2\r\n", {{12, 2}}},
     };
     for (const Row& row : rows) {
-        std::string error;
-        const auto moves = parseMoveText(row.text, &error);
-        ASSERT_TRUE(moves) << row.text << ": " << error;
-        EXPECT_EQ(row.moves, *moves) << row.text;
+        EXPECT_EQ(row.moves, parseMoves(row.text)) << row.text;
     }
     const struct {
         const char* text;
@@ -156,9 +159,7 @@ TEST(MoveText, Forms) {
         {"UDDD u''", "unexpected character at character 8"},
     };
     for (const auto& row : bad) {
-        std::string error;
-        EXPECT_FALSE(parseMoveText(row.text, &error)) << row.text;
-        EXPECT_EQ(row.error, error) << row.text;
+        EXPECT_EQ(row.error, faultOf(row.text)) << row.text;
     }
 }
 
@@ -190,7 +191,7 @@ TEST(MoveText, ScrambleFromMovesIsTheScrambleTheMovesMake) {
             const Move move{static_cast<int>(engine() % kSlotCount),
                             1 + static_cast<int>(engine() % 11)};
             moves.push_back(move);
-            text += std::string(1 + engine() % 3, " \t"[engine() % 2]) + moveText({&move, 1});
+            text += std::string(1 + engine() % 3, " \t"[engine() % 2]) + formatMoves({&move, 1});
         }
         const Scramble expected = applyMoves(Scramble{}, moves);
         EXPECT_EQ(expected, scrambleFromMoves(text)) << text;
@@ -201,7 +202,7 @@ TEST(MoveText, ScrambleFromMovesIsTheScrambleTheMovesMake) {
             pieces.feed(std::string_view(text).substr(pos, take));
             pos += take;
         }
-        ASSERT_TRUE(pieces.finish(nullptr)) << text;
+        ASSERT_TRUE(pieces.finish().ok()) << text;
         EXPECT_EQ(expected, pieces.scramble()) << text;
         EXPECT_EQ(moves, kept) << text;
     }
@@ -214,12 +215,12 @@ TEST(MoveText, ScrambleFromMovesIsTheScrambleTheMovesMake) {
 TEST(MoveText, FaultsAreTheSameInPieces) {
     for (const char* text : {"UDDD x", "UDDDu", "UDDD u0", "UDDD u12", "UDDD u3x", "UDDD u ''",
                              "UDDD u''", "DDDD d UDDD u1234", "UDDD u 00012", "UDDD u 0005 U"}) {
-        std::string whole;
-        const bool wholeOk = parseMoveText(text, &whole).has_value();
+        const std::string whole = faultOf(text);
+        const bool wholeOk = whole.empty();
         MoveTextReader pieces;
         for (const char c : std::string_view(text)) pieces.feed({&c, 1});
-        std::string error;
-        EXPECT_EQ(wholeOk, pieces.finish(&error)) << text;
-        EXPECT_EQ(whole, error) << text;
+        const vtr::detail::Status status = pieces.finish();
+        EXPECT_EQ(wholeOk, status.ok()) << text;
+        EXPECT_EQ(whole, status.detail()) << text;
     }
 }

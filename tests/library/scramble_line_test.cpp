@@ -10,9 +10,17 @@ namespace {
 using vtr::Scramble;
 using vtr::detail::LineMode;
 using vtr::detail::LineReading;
+
 using vtr::detail::parseScrambleLine;
 using vtr::detail::readStrictLine;
 using vtr::detail::ScrambleLineReader;
+
+// What a line came to.
+enum class Kind { kScramble, kSkipped, kRejected };
+Kind kindOf(const LineReading& r) {
+    if (!r.status.ok()) return Kind::kRejected;
+    return r.skipped ? Kind::kSkipped : Kind::kScramble;
+}
 
 struct LineCase {
     const char* line;
@@ -133,7 +141,7 @@ const RejectedCase kStrictRejected[] = {
 TEST(StrictLine, AcceptedLines) {
     for (const LineCase& c : kStrictAccepted) {
         const LineReading r = readStrictLine(c.line);
-        ASSERT_EQ(LineReading::Kind::kScramble, r.kind) << c.line << ": " << r.error;
+        ASSERT_EQ(Kind::kScramble, kindOf(r)) << c.line << ": " << r.status.detail();
         EXPECT_EQ(c.expected, r.scramble) << c.line;
         EXPECT_EQ(c.expected, parseScrambleLine(c.line)) << c.line;
     }
@@ -141,15 +149,15 @@ TEST(StrictLine, AcceptedLines) {
 
 TEST(StrictLine, SkippedLines) {
     for (const char* line : kStrictSkipped) {
-        EXPECT_EQ(LineReading::Kind::kSkipped, readStrictLine(line).kind) << line;
+        EXPECT_EQ(Kind::kSkipped, kindOf(readStrictLine(line))) << line;
     }
 }
 
 TEST(StrictLine, RejectedLinesNameTheirFault) {
     for (const RejectedCase& c : kStrictRejected) {
         const LineReading r = readStrictLine(c.line);
-        EXPECT_EQ(LineReading::Kind::kRejected, r.kind) << c.line;
-        EXPECT_EQ(c.error, r.error) << c.line;
+        EXPECT_EQ(Kind::kRejected, kindOf(r)) << c.line;
+        EXPECT_EQ(c.error, r.status.detail()) << c.line;
     }
 }
 
@@ -178,18 +186,18 @@ TEST(StrictLine, AgreesWithThePromptAndReadsTheSameInPieces) {
             }
             const LineReading r = pieces.finish();
             if (mode == LineMode::kStrict) {
-                ASSERT_EQ(whole.kind, r.kind) << '"' << line << '"';
-                ASSERT_EQ(whole.error, r.error) << '"' << line << '"';
+                ASSERT_EQ(kindOf(whole), kindOf(r)) << '"' << line << '"';
+                ASSERT_EQ(whole.status.detail(), r.status.detail()) << '"' << line << '"';
                 ASSERT_EQ(whole.scramble, r.scramble) << '"' << line << '"';
             } else {
                 const auto prompt = parseScrambleLine(line);
-                ASSERT_EQ(prompt.has_value(), r.kind == LineReading::Kind::kScramble) << line;
+                ASSERT_EQ(prompt.has_value(), kindOf(r) == Kind::kScramble) << line;
                 if (prompt) {
                     ASSERT_EQ(*prompt, r.scramble) << '"' << line << '"';
                 }
             }
         }
-        if (whole.kind == LineReading::Kind::kScramble) {
+        if (kindOf(whole) == Kind::kScramble) {
             ++accepted;
             ASSERT_EQ(whole.scramble, parseScrambleLine(line)) << '"' << line << '"';
         }
@@ -207,7 +215,7 @@ TEST(StrictLine, MoveTextLines) {
     };
     for (const LineCase& c : accepted) {
         const LineReading r = readStrictLine(c.line);
-        ASSERT_EQ(LineReading::Kind::kScramble, r.kind) << c.line << ": " << r.error;
+        ASSERT_EQ(Kind::kScramble, kindOf(r)) << c.line << ": " << r.status.detail();
         EXPECT_EQ(c.expected, r.scramble) << c.line;
         // The prompt takes integers only.
         EXPECT_FALSE(parseScrambleLine(c.line)) << c.line;
@@ -222,8 +230,8 @@ TEST(StrictLine, MoveTextLines) {
     };
     for (const RejectedCase& c : rejected) {
         const LineReading r = readStrictLine(c.line);
-        EXPECT_EQ(LineReading::Kind::kRejected, r.kind) << c.line;
-        EXPECT_EQ(c.error, r.error) << c.line;
+        EXPECT_EQ(Kind::kRejected, kindOf(r)) << c.line;
+        EXPECT_EQ(c.error, r.status.detail()) << c.line;
     }
     // In pieces of any size, as whole.
     const std::string alphabet = "UDud  '0123456789x";
@@ -241,8 +249,8 @@ TEST(StrictLine, MoveTextLines) {
             pos += take;
         }
         const LineReading r = pieces.finish();
-        ASSERT_EQ(whole.kind, r.kind) << '"' << line << '"';
-        ASSERT_EQ(whole.error, r.error) << '"' << line << '"';
+        ASSERT_EQ(kindOf(whole), kindOf(r)) << '"' << line << '"';
+        ASSERT_EQ(whole.status.detail(), r.status.detail()) << '"' << line << '"';
         ASSERT_EQ(whole.scramble, r.scramble) << '"' << line << '"';
     }
 }

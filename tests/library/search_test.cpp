@@ -36,10 +36,10 @@ TEST(StatisticsSearch, KnownResultsForEachStopLength) {
         for (auto [stopAt, result] : c.stopAtAndResult) {
             const std::string row =
                 ::testing::PrintToString(c.scramble) + " stopAt " + std::to_string(stopAt);
-            for (const VectorLevel level : runnableLevels()) {
+            for (const Isa level : runnableIsas()) {
                 EXPECT_EQ(result,
-                          searchWithStop(c.scramble.data(), generatedTable(), stopAt, level))
-                    << row << " at " << levelName(level);
+                          search::withStop(c.scramble.data(), generatedTable(), stopAt, level))
+                    << row << " at " << isaName(level);
             }
             EXPECT_EQ(result, walk.resultFor(stopAt)) << row;
         }
@@ -65,7 +65,7 @@ struct FullCase {
     Scramble scramble;
     int baseLength;
     int basePhase1;
-    std::vector<Improvement> improvements;
+    std::vector<search::Improvement> improvements;
     std::uint32_t examined;
     int bestLength;
 };
@@ -78,7 +78,7 @@ const FullCase kFullCases[] = {
     {{3}, 2, 0, {}, 1, 2},
 };
 
-void expectSameSearch(const FullSearch& expected, const FullSearch& actual,
+void expectSameSearch(const search::FullSearch& expected, const search::FullSearch& actual,
                       const std::string& row) {
     EXPECT_EQ(expected.baseLength, actual.baseLength) << row;
     EXPECT_EQ(expected.basePhase1, actual.basePhase1) << row;
@@ -95,19 +95,19 @@ void expectSameSearch(const FullSearch& expected, const FullSearch& actual,
 
 TEST(FullSearch, KnownReports) {
     for (const FullCase& c : kFullCases) {
-        FullSearch expected;
+        search::FullSearch expected;
         expected.baseLength = c.baseLength;
         expected.basePhase1 = c.basePhase1;
-        for (const Improvement& i : c.improvements) {
+        for (const search::Improvement& i : c.improvements) {
             expected.improvements[expected.improvementCount++] = i;
             expected.best = i.amounts;
         }
         expected.examined = c.examined;
         expected.bestLength = c.bestLength;
         const std::string row = ::testing::PrintToString(c.scramble);
-        for (const VectorLevel level : runnableLevels()) {
-            expectSameSearch(expected, searchAll(c.scramble.data(), generatedTable(), level),
-                             row + " at " + std::string(levelName(level)));
+        for (const Isa level : runnableIsas()) {
+            expectSameSearch(expected, search::whole(c.scramble.data(), generatedTable(), level),
+                             row + " at " + std::string(isaName(level)));
         }
         expectSameSearch(expected,
                          vtr::oracle::exhaustiveWalk(c.scramble.data(), generatedTable()).full,
@@ -119,7 +119,7 @@ TEST(FullSearch, KnownReports) {
 // and nothing below it: on the known reports (against the exhaustive walk) and on random
 // scrambles (against the production search, itself held against the walk elsewhere).
 TEST(BoundedSearch, FirstCandidateWithinTheOptimalLengthIsTheSearchsSolution) {
-    std::vector<std::pair<Scramble, FullSearch>> cases;
+    std::vector<std::pair<Scramble, search::FullSearch>> cases;
     for (const FullCase& c : kFullCases) {
         cases.emplace_back(c.scramble,
                            vtr::oracle::exhaustiveWalk(c.scramble.data(), generatedTable()).full);
@@ -127,16 +127,18 @@ TEST(BoundedSearch, FirstCandidateWithinTheOptimalLengthIsTheSearchsSolution) {
     vtr::ScrambleDraws draws(19);
     for (int n = 0; n < 300; ++n) {
         const Scramble s = draws.next();
-        cases.emplace_back(s, searchAll(s.data(), generatedTable()));
+        cases.emplace_back(s, search::whole(s.data(), generatedTable()));
     }
     for (const auto& [scramble, full] : cases) {
         const std::string row = ::testing::PrintToString(scramble);
-        const Bounded first = firstWithin(scramble.data(), generatedTable(), full.bestLength);
+        const search::Bounded first =
+            search::firstWithin(scramble.data(), generatedTable(), full.bestLength);
         EXPECT_TRUE(first.found) << row;
         EXPECT_EQ(full.bestLength, first.total) << row;
         EXPECT_EQ(full.best, first.amounts) << row;
         if (full.bestLength > 0) {
-            EXPECT_FALSE(firstWithin(scramble.data(), generatedTable(), full.bestLength - 1).found)
+            EXPECT_FALSE(
+                search::firstWithin(scramble.data(), generatedTable(), full.bestLength - 1).found)
                 << row;
         }
     }

@@ -78,7 +78,8 @@ TEST(Symmetries, KeepOptimalLengthsAndMapCosetsOntoCosets) {
             const Scramble image = symmetry(s);
             EXPECT_EQ(length, solver.optimalLength(image));
             EXPECT_EQ(vtr::cosetOf(image), symmetry(vtr::cosetOf(s)));
-            const vtr::detail::CosetAction action = vtr::detail::cosetAction(symmetry);
+            const vtr::detail::symmetry::CosetAction action =
+                vtr::detail::symmetry::cosetAction(symmetry);
             EXPECT_EQ(vtr::cosetIndex(vtr::cosetOf(image)),
                       action(vtr::cosetIndex(vtr::cosetOf(s))));
         }

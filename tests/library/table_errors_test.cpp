@@ -22,21 +22,20 @@
 #include <unistd.h>
 
 #include <cstring>
-
-#include "tests/support/process.h"
 #endif
 
 namespace {
 
 namespace fs = std::filesystem;
 using vtr::TableFileError;
-using vtr::detail::TableFileProblem;
-using vtr::detail::TableFileResult;
+using Step = vtr::TableFileError::Step;
 using vtr::test::generatedBytes;
 using vtr::test::readFile;
 using vtr::test::TempDir;
 using vtr::test::writeFile;
-using Kind = TableFileProblem::Kind;
+// What goes wrong: nothing, or the step and cause of TableFileError (kOpen, kRead and kWrite
+// with the system's error; kShort and kNotTable as the file is read).
+enum class Kind { kNone, kOpen, kRead, kShort, kNotTable, kWrite };
 #if !defined(_WIN32)
 using vtr::test::makeSocket;
 #endif
@@ -169,12 +168,19 @@ TEST(TableFileErrors, EachSaysItsCauseAndWhatIsThereStaysAsItWas) {
             row.make(dir.path());
             const std::string before = listing(dir.path());
             vtr::detail::Phase2Table table;
-            TableFileResult expected;
-            expected.found = row.found;
-            expected.failed = row.problem != Kind::kNone;
-            expected.problem = {row.problem, row.code};
-            EXPECT_EQ(expected, vtr::detail::prepareTable(table.data(), dir / row.path));
+            vtr::test::Prepared expected;
+            expected.step =
+                row.problem == Kind::kOpen ? Step::kOpen
+                : row.problem == Kind::kWrite || (row.problem == Kind::kNone && !row.found)
+                    ? Step::kWrite
+                    : Step::kRead;
+            expected.status =
+                row.problem == Kind::kShort      ? vtr::detail::Status(vtr::Errc::kShortFile)
+                : row.problem == Kind::kNotTable ? vtr::detail::Status(vtr::Errc::kNotTable)
+                                                 : vtr::detail::Status(row.code);
+            EXPECT_EQ(expected, vtr::test::prepareTableFile(table.data(), dir / row.path));
             if (row.written) {
+                // The table file's length as the format fixes it, written out.
                 EXPECT_EQ(std::string(row.path) + " file 2985984 table\n", listing(dir.path()));
             } else {
                 EXPECT_EQ(before, listing(dir.path()));
@@ -186,13 +192,13 @@ TEST(TableFileErrors, EachSaysItsCauseAndWhatIsThereStaysAsItWas) {
         const std::string before = listing(dir.path());
         const fs::path path = dir / row.path;
         if (row.problem == Kind::kNone) {
-            const vtr::Solver solver(path);
+            const vtr::Solver solver({.table = path});
             EXPECT_EQ(row.found ? vtr::TableSource::kLoaded : vtr::TableSource::kWritten,
                       solver.source());
             continue;
         }
         try {
-            const vtr::Solver solver(path);
+            const vtr::Solver solver({.table = path});
             ADD_FAILURE() << "no TableFileError";
         } catch (const TableFileError& e) {
             const TableFileError::Step step =
@@ -205,7 +211,10 @@ TEST(TableFileErrors, EachSaysItsCauseAndWhatIsThereStaysAsItWas) {
                                                  : TableFileError::Cause::kSystem;
             EXPECT_EQ(step, e.step());
             EXPECT_EQ(cause, e.cause());
-            EXPECT_EQ(row.code, e.code());
+            EXPECT_EQ(row.problem == Kind::kShort      ? vtr::make_error_code(vtr::Errc::kShortFile)
+                      : row.problem == Kind::kNotTable ? vtr::make_error_code(vtr::Errc::kNotTable)
+                                                       : row.code,
+                      e.code());
             EXPECT_EQ(path, e.path());
             EXPECT_EQ(row.reason, e.reason());
             EXPECT_EQ("table file " + path.string() + ": " + row.reason, e.what());
@@ -215,20 +224,17 @@ TEST(TableFileErrors, EachSaysItsCauseAndWhatIsThereStaysAsItWas) {
 }
 
 // A path is handed to the system as a C string: a NUL in it would name another file. It is
-// refused, as is an empty path, and nothing is made.
-TEST(TableFileErrors, PathWithANulOrEmptyIsRefusedAndMakesNothing) {
+// refused, and nothing is made; an empty path is no file, and the table is made in memory.
+TEST(TableFileErrors, PathWithANulIsRefusedAndEmptyMakesNothing) {
     TempDir dir;
     const fs::path withNul(dir.path().native() + fs::path::string_type{'/', 'a', '\0', 'b'});
-    for (const fs::path& path : {withNul, fs::path()}) {
-        try {
-            const vtr::Solver solver(path);
-            ADD_FAILURE() << "no exception";
-        } catch (const std::invalid_argument& e) {
-            EXPECT_EQ(path.empty() ? "the table file's path is empty"
-                                   : "the table file's path holds a NUL character",
-                      std::string(e.what()));
-        }
+    try {
+        const vtr::Solver solver({.table = withNul});
+        ADD_FAILURE() << "no exception";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_EQ("the table file's path holds a NUL character", std::string(e.what()));
     }
+    EXPECT_EQ(vtr::TableSource::kGenerated, vtr::Solver({.table = fs::path()}).source());
     EXPECT_EQ("", listing(dir.path()));
 }
 
@@ -254,7 +260,7 @@ TEST(TableFileErrors, UnreadableFileOfSomeoneElseIsNeverReplaced) {
             report = std::string("skip: cannot become user nobody: ") + std::strerror(errno);
         } else {
             try {
-                const vtr::Solver solver(file);
+                const vtr::Solver solver({.table = file});
                 report = "no TableFileError";
             } catch (const TableFileError& e) {
                 report = e.what();

@@ -30,10 +30,10 @@ TEST(Phase2Generation, MatchesTheScanningBreadthFirstSearchByteForByte) {
     std::vector<std::uint8_t> scanned(kTableSize);
     vtr::oracle::generateByScanning(kPhase2Moves.data(), scanned.data());
     EXPECT_EQ(0, std::memcmp(scanned.data(), generatedTable(), kTableSize));
-    for (const VectorLevel level : runnableLevels()) {
+    for (const Isa level : runnableIsas()) {
         Phase2Table generated;
         generatePhase2Table(kPhase2Moves.data(), generated.data(), level);
-        EXPECT_EQ(0, std::memcmp(scanned.data(), generated.data(), kTableSize)) << levelName(level);
+        EXPECT_EQ(0, std::memcmp(scanned.data(), generated.data(), kTableSize)) << isaName(level);
     }
 }
 
@@ -97,14 +97,14 @@ class TableFile : public ::testing::Test {
     std::filesystem::path file = dir / "phase2.table";
     Phase2Table table;
 
-    TableFileResult prepare() { return prepareTable(table.data(), file); }
+    vtr::test::Prepared prepare() { return vtr::test::prepareTableFile(table.data(), file); }
     std::string loaded() const {
         return std::string(reinterpret_cast<const char*>(table.data()), kTableSize);
     }
 };
 
 TEST_F(TableFile, MissingFileIsGeneratedAndWritten) {
-    EXPECT_EQ((TableFileOutcome{.found = false, .failed = false}), prepare());
+    EXPECT_EQ((vtr::test::Prepared{TableFileError::Step::kWrite, {}}), prepare());
     EXPECT_EQ(generatedBytes(), loaded());
     EXPECT_EQ(generatedBytes(), readFile(file));
     EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(dir.path()),
@@ -112,15 +112,15 @@ TEST_F(TableFile, MissingFileIsGeneratedAndWritten) {
 }
 
 TEST_F(TableFile, WrittenFileIsFoundAndLoadedOnTheNextStart) {
-    ASSERT_EQ((TableFileOutcome{.found = false, .failed = false}), prepare());
+    ASSERT_EQ((vtr::test::Prepared{TableFileError::Step::kWrite, {}}), prepare());
     std::fill_n(table.data(), kTableSize, 0xAA);
-    EXPECT_EQ((TableFileOutcome{.found = true, .failed = false}), prepare());
+    EXPECT_EQ((vtr::test::Prepared{TableFileError::Step::kRead, {}}), prepare());
     EXPECT_EQ(generatedBytes(), loaded());
 }
 
 TEST_F(TableFile, LongerFileIsAcceptedAndOnlyItsTableUsed) {
     writeFile(file, generatedBytes() + std::string(1000, '\x07'));
-    EXPECT_EQ((TableFileOutcome{.found = true, .failed = false}), prepare());
+    EXPECT_EQ((vtr::test::Prepared{TableFileError::Step::kRead, {}}), prepare());
     EXPECT_EQ(generatedBytes(), loaded());
 }
 
@@ -128,22 +128,21 @@ TEST_F(TableFile, LongerFileIsAcceptedAndOnlyItsTableUsed) {
 TEST_F(TableFile, DamagedFilesAreReportedAndLeftAlone) {
     const std::string good = generatedBytes();
     const std::size_t firstFour = good.find('\x04');
-    using Kind = TableFileProblem::Kind;
     struct Case {
         const char* what;
         std::string bytes;
-        Kind kind;
+        Errc cause;
     };
     std::vector<Case> cases = {
-        {"empty", "", Kind::kShort},
-        {"one byte short", good.substr(0, kTableSize - 1), Kind::kShort},
-        {"half", good.substr(0, kTableSize / 2), Kind::kShort},
-        {"0xFF entry", good, Kind::kNotTable},
-        {"a 4 changed to 5", good, Kind::kNotTable},
-        {"entry 0 not 0", good, Kind::kNotTable},
-        {"all zero", std::string(kTableSize, '\0'), Kind::kNotTable},
-        {"a depth-1 and a depth-4 entry swapped", good, Kind::kNotTable},
-        {"one byte wrong in a longer file", good + "more", Kind::kNotTable},
+        {"empty", "", Errc::kShortFile},
+        {"one byte short", good.substr(0, kTableSize - 1), Errc::kShortFile},
+        {"half", good.substr(0, kTableSize / 2), Errc::kShortFile},
+        {"0xFF entry", good, Errc::kNotTable},
+        {"a 4 changed to 5", good, Errc::kNotTable},
+        {"entry 0 not 0", good, Errc::kNotTable},
+        {"all zero", std::string(kTableSize, '\0'), Errc::kNotTable},
+        {"a depth-1 and a depth-4 entry swapped", good, Errc::kNotTable},
+        {"one byte wrong in a longer file", good + "more", Errc::kNotTable},
     };
     cases[8].bytes[kTableSize - 1] ^= 1;
     cases[3].bytes[12345] = '\xFF';
@@ -152,10 +151,8 @@ TEST_F(TableFile, DamagedFilesAreReportedAndLeftAlone) {
     std::swap(cases[7].bytes[phase2Index({1, 1, 1, 1, 1, 0})], cases[7].bytes[firstFour]);
     for (const Case& c : cases) {
         writeFile(file, c.bytes);
-        TableFileResult expected;
-        expected.found = expected.failed = true;
-        expected.problem.kind = c.kind;
-        EXPECT_EQ(expected, prepare()) << c.what;
+        EXPECT_EQ((vtr::test::Prepared{TableFileError::Step::kRead, Status(c.cause)}), prepare())
+            << c.what;
         EXPECT_EQ(c.bytes, readFile(file)) << c.what;
     }
 }
@@ -182,9 +179,8 @@ TEST_F(TableFile, ShuffledTableWithTheRightCountsIsReported) {
         ASSERT_EQ(generatedTable()[phase2Index(q)], bytes[phase2Index(q)]);
     });
     writeFile(file, bytes);
-    const TableFileResult result = prepare();
-    EXPECT_EQ((TableFileOutcome{.found = true, .failed = true}), result);
-    EXPECT_EQ(TableFileProblem::Kind::kNotTable, result.problem.kind);
+    EXPECT_EQ((vtr::test::Prepared{TableFileError::Step::kRead, Status(Errc::kNotTable)}),
+              prepare());
     EXPECT_EQ(bytes, readFile(file));
 }
 
@@ -199,14 +195,14 @@ TEST(TableFileWrite, BothWaysReplaceTheFileWhole) {
         TempDir dir;
         const auto file = dir / "phase2.table";
         writeFile(file, "old content");
-        ASSERT_EQ(std::error_code(), write(file, generatedTable()));
+        ASSERT_TRUE(write(file, generatedTable()).ok());
         EXPECT_EQ(generatedBytes(), readFile(file));
 #if !defined(_WIN32)
         EXPECT_EQ(0644, static_cast<int>(std::filesystem::status(file).permissions()) & 0777);
 #endif
         EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(dir.path()),
                                    std::filesystem::directory_iterator()));
-        EXPECT_EQ(write(dir / "missing" / "phase2.table", generatedTable()),
+        EXPECT_EQ(write(dir / "missing" / "phase2.table", generatedTable()).cause(),
                   std::errc::no_such_file_or_directory);
     }
 #if !defined(_WIN32)
@@ -218,10 +214,9 @@ TEST(TableFileWrite, UnwritableDirectoryIsAFileErrorAndLeavesNoFile) {
     TempDir dir;
     const auto file = dir / "missing-directory" / "phase2.table";
     Phase2Table table;
-    const TableFileResult result = prepareTable(table.data(), file);
-    EXPECT_EQ((TableFileOutcome{.found = false, .failed = true}), result);
-    EXPECT_EQ(TableFileProblem::Kind::kWrite, result.problem.kind);
-    EXPECT_EQ(result.problem.code, std::errc::no_such_file_or_directory);
+    const vtr::test::Prepared result = vtr::test::prepareTableFile(table.data(), file);
+    EXPECT_EQ(TableFileError::Step::kWrite, result.step);
+    EXPECT_EQ(result.status.cause(), std::errc::no_such_file_or_directory);
     EXPECT_FALSE(std::filesystem::exists(dir / "missing-directory"));
 }
 

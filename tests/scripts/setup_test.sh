@@ -192,6 +192,7 @@ googletest
 chromium
 chromium-driver
 python3-selenium
+clang-format
 clang
 libclang-rt-14-dev
 libsimde-dev

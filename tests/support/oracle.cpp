@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+// The oracle spells out its sizes and place values (12^6 tuples, 12^4 amounts of a group) rather
+// than taking them from the library's constants: it shares no arithmetic with the code it checks.
 namespace vtr::oracle {
 
 void generateByScanning(const std::uint8_t* moves, std::uint8_t* table) {
@@ -63,7 +65,8 @@ Costs buildCosts(const int* s) {
 // The literal walk. `onExamined(p, total, a)` sees every examined candidate before the
 // improvement test and returns true to stop the walk there.
 template <typename OnExamined>
-vtr::detail::FullSearch walk(const int* s, const std::uint8_t* table, OnExamined onExamined) {
+vtr::detail::search::FullSearch walk(const int* s, const std::uint8_t* table,
+                                     OnExamined onExamined) {
     const Costs costs = buildCosts(s);
     const int e = 2 * (s[11] - s[4]);
     const int c0 = (s[0] + s[5] + s[7] - s[10] - s[13] + e + 48) % 12;
@@ -72,7 +75,7 @@ vtr::detail::FullSearch walk(const int* s, const std::uint8_t* table, OnExamined
     const int c3 = (s[1] + s[3] + s[8] - s[9] - s[12] + e + 48) % 12;
     const int c4 = (s[1] + s[3] + s[5] + s[7] - 3 * s[4] + 36) % 12;
     const int c5 = (s[9] + s[10] + s[12] + s[13] - 3 * s[11] + 36) % 12;
-    vtr::detail::FullSearch r;
+    vtr::detail::search::FullSearch r;
     r.basePhase1 = (s[1] != s[4]) + (s[3] != s[4]) + (s[5] != s[4]) + (s[7] != s[4]) +
                    (s[9] != s[11]) + (s[10] != s[11]) + (s[12] != s[11]) + (s[13] != s[11]);
     r.baseLength =

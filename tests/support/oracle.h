@@ -15,7 +15,7 @@ void generateByScanning(const std::uint8_t* moves, std::uint8_t* table);
 
 // The full walk of one scramble, and what the statistics search returns for each stop length.
 struct Walk {
-    vtr::detail::FullSearch full;
+    vtr::detail::search::FullSearch full;
     // stopResult[s] for s = 0..15; a stop length below 0 behaves like 0.
     std::array<int, 16> stopResult{};
     int resultFor(int stopAt) const {

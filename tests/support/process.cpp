@@ -301,19 +301,6 @@ PeakRun runMeasuringPeak(const std::string& exe, const fs::path& dir, const std:
 // ---------------------------------------------------------------------------------------------
 // What a directory holds.
 
-void makeSocket(const std::filesystem::path& file) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const std::string name = file.string();
-    ASSERT_LT(name.size(), sizeof address.sun_path) << "the temporary path is too long";
-    std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
-    ASSERT_EQ(0, ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address))
-        << std::strerror(errno);
-    ::close(fd);
-}
-
 DirState describe(const fs::path& dir) {
     const std::string_view table(reinterpret_cast<const char*>(generatedTable()),
                                  vtr::detail::kTableSize);

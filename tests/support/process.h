@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/support.h"
+#include "tests/support/programs.h"
 
 namespace vtr::test {
 
@@ -140,11 +140,8 @@ struct DirState {
 
 DirState describe(const std::filesystem::path& dir);
 
+// The table file's length as the format fixes it, written out rather than taken from the code.
 inline const std::string kOnlyTheTable = "phase2.table file 2985984 whole\n";
-
-// A UNIX socket bound at `file`, kept there after its descriptor is closed: something in a
-// file's place that no one can open. Failures are the test's (gtest assertions).
-void makeSocket(const std::filesystem::path& file);
 
 // ---------------------------------------------------------------------------------------------
 // Mounts private to this process and its children.

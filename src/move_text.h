@@ -12,6 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "src/messages.h"
+#include "src/status.h"
+
 namespace vtr::detail {
 
 // The 30 move slots of every solution: 0-15 phase 1, 16 + m phase-2 move row m.
@@ -30,14 +33,6 @@ constexpr bool isBlank(char c) {
 // (1 bare, 2..6 as the digit, 7..10 as 12 - x with an apostrophe, 11 as the apostrophe alone).
 void appendMove(std::string& text, std::string_view name, int amount);
 
-// The move text of `moves` (slots 0..29, amounts 0..11), without the leading space.
-std::string moveText(std::span<const Move> moves);
-
-// Reads move text: moves separated by white space, each a slot name ("UDDD u") followed at once
-// by nothing (amount 1), a number 1..11, a number and an apostrophe (12 minus it), or an
-// apostrophe alone (11). On failure, `error` says what is wrong and where.
-std::optional<std::vector<Move>> parseMoveText(std::string_view text, std::string* error);
-
 // The one reader of move text, fed in pieces of any size, in constant memory: it turns all
 // zeros by each move as the move ends, so that at the end it holds the scramble the moves make
 // from all zeros; optionally it also keeps the moves. The first fault ends the reading, and
@@ -50,8 +45,9 @@ class MoveTextReader {
     // The text read so far began `count` characters into its line: places count from there.
     void startAt(std::size_t count) { at_ = count; }
     void feed(std::string_view bytes);
-    // Ends the text: true when it was move text, else `error` (when given) says what is wrong.
-    bool finish(std::string* error);
+    // Ends the text: ok when it was move text, else vtr::Errc::kBadMoveText with what is wrong
+    // and where ("not a move name at character 3").
+    Status finish();
     // The scramble the moves read make from all zeros.
     const Scramble& scramble() const { return scramble_; }
 
@@ -59,7 +55,7 @@ class MoveTextReader {
     enum class State { kBetween, kName, kAmount, kTurned, kFault };
 
     void step(char c);
-    void fail(const char* what, std::size_t at);
+    void fail(message::MoveTextFault fault, std::size_t at);
     void endMove();
 
     std::vector<Move>* moves_;

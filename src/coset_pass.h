@@ -14,10 +14,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "src/puzzle.h"
+#include "src/constants.h"
 #include "src/relaxation.h"
 
-namespace vtr::detail {
+namespace vtr::detail::coset {
 
 // The phase-1 costs of one group for the differences x (reference dial minus each of the four
 // other dials, in the order of the invariants): at (i, j, k, l) in base 12, the number of
@@ -34,12 +34,12 @@ inline constexpr int kEveryCandidate = 16;
 using ValueCounts = std::array<std::uint64_t, 16>;
 
 // The working memory of coset passes, reused from coset to coset.
-class CosetPass {
+class Pass {
   public:
-    CosetPass();
-    ~CosetPass();
-    CosetPass(const CosetPass&) = delete;
-    CosetPass& operator=(const CosetPass&) = delete;
+    Pass();
+    ~Pass();
+    Pass(const Pass&) = delete;
+    Pass& operator=(const Pass&) = delete;
 
     // The three steps, for timing them apart. After relax(), a member's value is its optimal
     // length wherever it is at most cap + 1 (and never below it anywhere).
@@ -59,4 +59,4 @@ class CosetPass {
     std::unique_ptr<Buffers> buffers_;
 };
 
-}  // namespace vtr::detail
+}  // namespace vtr::detail::coset

@@ -1,26 +1,27 @@
-#include "apps/common/entry_points.h"
+#include "apps/common/fixed_entry_points.h"
 
 #include <cstdlib>
 #include <iostream>
 
 #include "apps/common/table_start.h"
+#include "src/move_text.h"
 #include "src/moves.h"
-#include "src/notation.h"
 #include "src/search.h"
 #include "src/table.h"
 
 void vintaro::preparePhase2Table(const std::uint8_t* phase2Moves, std::uint8_t* phase2Table) {
-    const vtr::detail::TableFileOutcome outcome =
-        vtr::detail::prepareTable(phase2Table, vtr::detail::kTableFileName, phase2Moves);
-    std::cout << vtr::app::tableMessage(outcome.found);
-    if (outcome.failed) {
+    vtr::TableFileError::Step step{};
+    const vtr::detail::Status status =
+        vtr::detail::prepareTable(phase2Table, vtr::detail::kTableFileName, step, phase2Moves);
+    std::cout << vtr::app::tableMessage(step == vtr::TableFileError::Step::kRead);
+    if (!status.ok()) {
         std::exit(
             vtr::app::reportTableFileError(std::cout, std::cerr, vtr::detail::kTableFileName));
     }
 }
 
 int vintaro::solveScramble(const int* scramble, const std::uint8_t* phase2Table, int stopAt) {
-    return vtr::detail::searchWithStop(scramble, phase2Table, stopAt);
+    return vtr::detail::search::withStop(scramble, phase2Table, stopAt);
 }
 
 void vintaro::printSolution(const int* scramble, const int* phase1Amounts,

@@ -1,4 +1,4 @@
-#include "src/notation.h"
+#include "src/move_text.h"
 
 #include <vintaro/notation.h>
 
@@ -22,29 +22,14 @@ void appendMove(std::string& text, std::string_view name, int amount) {
     }
 }
 
-std::string moveText(std::span<const Move> moves) {
-    std::string text;
-    for (const Move& move : moves) appendMove(text, kMoveNames[move.slot], move.amount);
-    if (!text.empty()) text.erase(0, 1);
-    return text;
-}
-
-std::optional<std::vector<Move>> parseMoveText(std::string_view text, std::string* error) {
-    std::vector<Move> moves;
-    MoveTextReader reader(&moves);
-    reader.feed(text);
-    if (!reader.finish(error)) return std::nullopt;
-    return moves;
-}
-
-void MoveTextReader::fail(const char* what, std::size_t at) {
-    error_ = std::string(what) + " at character " + std::to_string(at + 1);
+void MoveTextReader::fail(message::MoveTextFault fault, std::size_t at) {
+    error_ = message::moveText(fault, at);
     state_ = State::kFault;
 }
 
 void MoveTextReader::endMove() {
     const Move move{slot_, amount_};
-    scramble_ = afterMoves(scramble_, {&move, 1});
+    scramble_ = applyMoves(scramble_, {&move, 1});
     if (moves_ != nullptr) moves_->push_back(move);
     state_ = State::kBetween;
 }
@@ -63,7 +48,7 @@ void MoveTextReader::step(char c) {
             name_[nameLength_++] = c;
             if (nameLength_ < static_cast<int>(name_.size())) return;
             const auto slot = slotOf({name_.data(), name_.size()});
-            if (!slot) return fail("not a move name", nameAt_);
+            if (!slot) return fail(message::MoveTextFault::kName, nameAt_);
             slot_ = *slot;
             amount_ = 1;
             digits_ = false;
@@ -77,7 +62,8 @@ void MoveTextReader::step(char c) {
                 digits_ = true;
                 return;
             }
-            if (digits_ && (amount_ < 1 || amount_ > 11)) return fail("amount out of 1..11", at_);
+            if (digits_ && (amount_ < 1 || amount_ > 11))
+                return fail(message::MoveTextFault::kAmount, at_);
             if (c == '\'') {
                 amount_ = 12 - amount_;
                 state_ = State::kTurned;
@@ -85,7 +71,7 @@ void MoveTextReader::step(char c) {
             }
             [[fallthrough]];
         case State::kTurned:
-            if (!isBlank(c)) return fail("unexpected character", at_);
+            if (!isBlank(c)) return fail(message::MoveTextFault::kCharacter, at_);
             endMove();
             return;
     }
@@ -98,14 +84,14 @@ void MoveTextReader::feed(std::string_view bytes) {
     }
 }
 
-bool MoveTextReader::finish(std::string* error) {
+Status MoveTextReader::finish() {
     switch (state_) {
         case State::kName:
-            fail("not a move name", nameAt_);
+            fail(message::MoveTextFault::kName, nameAt_);
             break;
         case State::kAmount:
             if (digits_ && (amount_ < 1 || amount_ > 11)) {
-                fail("amount out of 1..11", at_);
+                fail(message::MoveTextFault::kAmount, at_);
             } else {
                 endMove();
             }
@@ -116,11 +102,8 @@ bool MoveTextReader::finish(std::string* error) {
         default:
             break;
     }
-    if (state_ == State::kFault) {
-        if (error != nullptr) *error = error_;
-        return false;
-    }
-    return true;
+    if (state_ == State::kFault) return {Errc::kBadMoveText, error_};
+    return {};
 }
 
 }  // namespace vtr::detail
@@ -136,21 +119,29 @@ std::optional<int> slotOf(std::string_view name) {
 
 std::string formatMoves(std::span<const Move> moves) {
     detail::requireMoves(moves);
-    return detail::moveText(moves);
+    std::string text;
+    for (const Move& move : moves)
+        detail::appendMove(text, detail::kMoveNames[move.slot], move.amount);
+    if (!text.empty()) text.erase(0, 1);
+    return text;
 }
 
 std::vector<Move> parseMoves(std::string_view text) {
-    std::string error;
-    auto moves = detail::parseMoveText(text, &error);
-    if (!moves) throw std::invalid_argument(error);
-    return std::move(*moves);
+    std::vector<Move> moves;
+    detail::MoveTextReader reader(&moves);
+    reader.feed(text);
+    if (const detail::Status status = reader.finish(); !status.ok()) {
+        throw std::invalid_argument(status.detail());
+    }
+    return moves;
 }
 
 Scramble scrambleFromMoves(std::string_view text) {
     detail::MoveTextReader reader;
     reader.feed(text);
-    std::string error;
-    if (!reader.finish(&error)) throw std::invalid_argument(error);
+    if (const detail::Status status = reader.finish(); !status.ok()) {
+        throw std::invalid_argument(status.detail());
+    }
     return reader.scramble();
 }
 

@@ -1,8 +1,10 @@
-// The fixed entry points the programs' behaviour is built around, as static operations of one
-// class without state: the table preparation, the two searches, the solution printer and each
-// program's entry point. They work on the process's standard streams and the file
-// "phase2.table" in the current directory, over the library's internals; the programs' testable
-// code takes streams and paths as parameters instead. Not part of the library.
+// The contract these keep: the programs' behaviour is built around one class, `vintaro`,
+// whose static operations have fixed names and pointer signatures (vintaroMain,
+// preparePhase2Table, the two solveScramble, printSolution). They are a thin face over the
+// library's internals, on the process's standard streams and the file "phase2.table" in the
+// current directory; the programs' testable code takes streams and paths as parameters instead.
+// Each program defines its own vintaroMain (its main.cpp) and the interactive program its
+// solveScramble (apps/vintaro/interactive_search.cpp). Not part of the library.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
-// The constants that define the puzzle and the arithmetic every component shares: the dials'
-// phase-2 coordinates, the phase-2 move rows, what each move slot turns, the phase-2 index and
-// the depth counts. Pure data and inline helpers over the public types (vintaro/puzzle.h);
-// nothing here owns memory or does I/O.
+// The constants that define the puzzle and the arithmetic every component shares: the sizes
+// (each derived from pow12, vintaro/puzzle.h), the dials' phase-2 coordinates, the phase-2 move
+// rows, what each move slot turns, the phase-2 index and the depth counts. Pure data and inline
+// helpers over the public types; nothing here owns memory or does I/O.
 #pragma once
 
 #include <vintaro/puzzle.h>
@@ -21,10 +21,18 @@ inline constexpr int kCoordCount = 6;
 using Coords = std::array<int, kCoordCount>;
 
 // 12^6 phase-2 tuples, one table byte each.
-inline constexpr std::size_t kTableSize = 2'985'984;
+inline constexpr std::size_t kTableSize = pow12(6);
 
 // 12^4 entries in each per-scramble cost table (four amounts of one group).
-inline constexpr int kCostSize = 20'736;
+inline constexpr int kCostSize = pow12(4);
+
+// Base-12 place values of the four amounts of one group in a cost-table index (the first most
+// significant), and the amounts of an index.
+inline constexpr std::array<int, 4> kGroupPlace = {pow12(3), pow12(2), pow12(1), 1};
+constexpr std::array<int, 4> groupAmounts(int index) {
+    return {index / kGroupPlace[0], index / kGroupPlace[1] % kPositions,
+            index / kGroupPlace[2] % kPositions, index % kPositions};
+}
 
 // The deepest phase-2 distance; a finished table holds 0..kMaxDepth only.
 inline constexpr int kMaxDepth = 6;
@@ -53,7 +61,8 @@ inline constexpr std::array<std::uint8_t, kPhase2MoveCount* kCoordCount> kPhase2
 };
 
 // Base-12 place values of c0..c5 in a phase-2 index (c0 most significant).
-inline constexpr std::array<int, kCoordCount> kPlace = {248'832, 20'736, 1'728, 144, 12, 1};
+inline constexpr std::array<int, kCoordCount> kPlace = {pow12(5), pow12(4), pow12(3),
+                                                        pow12(2), pow12(1), 1};
 
 constexpr int phase2Index(const Coords& c) {
     return c[0] * kPlace[0] + c[1] * kPlace[1] + c[2] * kPlace[2] + c[3] * kPlace[3] +

@@ -1,4 +1,4 @@
-"""Solver(table_path): the programs' table file, the same guarantees, errors as exceptions."""
+"""Solver(table): the programs' table file, the same guarantees, errors as exceptions."""
 
 import errno
 import os
@@ -132,6 +132,8 @@ def test_unreadable_file_of_someone_else_is_never_replaced():
 @pytest.mark.parametrize(
     "arguments, message",
     [
+        ({"table": "a\0b.table"}, "the table file's path holds a NUL character"),
+        ({"table": ""}, "the table file's path is empty"),
         ({"table_path": "a\0b.table"}, "the table file's path holds a NUL character"),
         ({"table_path": b"a\0b.table"}, "the table file's path holds a NUL character"),
         ({"table_path": ""}, "the table file's path is empty"),
@@ -144,6 +146,25 @@ def test_nul_or_empty_path_is_refused_and_makes_nothing(tmp_path, monkeypatch, a
         vintaro.Solver(**arguments)
     assert str(raised.value) == message
     assert list(tmp_path.iterdir()) == []
+
+
+@pytest.mark.parametrize(
+    "make",
+    [
+        lambda path: vintaro.Solver(path),
+        lambda path: vintaro.Solver(path, None),
+        lambda path: vintaro.Solver(table=path),
+        lambda path: vintaro.Solver(table_path=path),
+        lambda path: vintaro.Solver(None, table_path=path),
+    ],
+    ids=["positional", "positional with lengths_table", "table", "table_path", "table None, table_path"],
+)
+def test_the_table_under_its_name_and_its_old_name(tmp_path, make):
+    path = tmp_path / "t.table"
+    assert make(path).solve(SCRAMBLE).length == 10
+    assert path.stat().st_size == TABLE_SIZE
+    with pytest.raises(vintaro.TableFileError):
+        make(tmp_path / "missing" / "t.table")
 
 
 def test_path_like_and_bytes_of_other_encodings(tmp_path):

@@ -14,16 +14,15 @@ basis of the census of every position; vintaro.distributed runs it, and random-s
 statistics, on a Dask cluster (python3 -m vintaro.census, python3 -m vintaro.stats).
 """
 
+from .exceptions import Error, LengthsTableError, ReportError, TableFileError
 from ._vintaro import (
     COSET_COUNT,
     COSET_SIZE,
     MOVES,
     CosetClasses,
-    LengthsTableError,
     MoveSlot,
     Solution,
     Solver,
-    TableFileError,
     __version__,
     apply,
     coset_distances,
@@ -44,8 +43,10 @@ __all__ = [
     "COSET_SIZE",
     "MOVES",
     "CosetClasses",
+    "Error",
     "LengthsTableError",
     "MoveSlot",
+    "ReportError",
     "Solution",
     "Solver",
     "TableFileError",

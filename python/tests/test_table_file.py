@@ -31,14 +31,18 @@ def test_written_then_loaded_and_shared_with_the_programs(solver, vintaro_exe, t
     assert path.stat().st_size == TABLE_SIZE
     assert sorted(p.name for p in tmp_path.iterdir()) == ["mine.table"]
     loaded = vintaro.Solver(str(path))
-    assert written.solve(SCRAMBLE).text == loaded.solve(SCRAMBLE).text == solver.solve(SCRAMBLE).text
+    assert (
+        written.solve(SCRAMBLE).text == loaded.solve(SCRAMBLE).text == solver.solve(SCRAMBLE).text
+    )
     assert capfd.readouterr() == ("", "")
 
     # The interactive program takes the file as its own, and the module takes the program's.
     program_dir = tmp_path / "program"
     program_dir.mkdir()
     os.link(path, program_dir / "phase2.table")
-    run = subprocess.run([vintaro_exe], input="q\n", capture_output=True, text=True, cwd=program_dir)
+    run = subprocess.run(
+        [vintaro_exe], input="q\n", capture_output=True, text=True, cwd=program_dir
+    )
     assert (run.returncode, run.stderr) == (0, "")
     assert "Phase 2 pruning tables found on file." in run.stdout.splitlines()
     fresh = tmp_path / "fresh"
@@ -157,7 +161,13 @@ def test_nul_or_empty_path_is_refused_and_makes_nothing(tmp_path, monkeypatch, a
         lambda path: vintaro.Solver(table_path=path),
         lambda path: vintaro.Solver(None, table_path=path),
     ],
-    ids=["positional", "positional with lengths_table", "table", "table_path", "table None, table_path"],
+    ids=[
+        "positional",
+        "positional with lengths_table",
+        "table",
+        "table_path",
+        "table None, table_path",
+    ],
 )
 def test_the_table_under_its_name_and_its_old_name(tmp_path, make):
     path = tmp_path / "t.table"

@@ -14,7 +14,7 @@ basis of the census of every position; vintaro.distributed runs it, and random-s
 statistics, on a Dask cluster (python3 -m vintaro.census, python3 -m vintaro.stats).
 """
 
-from .exceptions import Error, LengthsTableError, ReportError, TableFileError
+from . import _vintaro
 from ._vintaro import (
     COSET_COUNT,
     COSET_SIZE,
@@ -23,7 +23,6 @@ from ._vintaro import (
     MoveSlot,
     Solution,
     Solver,
-    __version__,
     apply,
     coset_distances,
     coset_histogram,
@@ -37,6 +36,9 @@ from ._vintaro import (
     scramble_from_moves,
     statistics_shard,
 )
+from .exceptions import Error, LengthsTableError, ReportError, TableFileError
+
+__version__ = _vintaro.__version__
 
 __all__ = [
     "COSET_COUNT",

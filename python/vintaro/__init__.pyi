@@ -150,9 +150,7 @@ class CosetClasses:
 
     def __init__(self) -> None: ...
     def __len__(self) -> int: ...
-    def range(
-        self, first: SupportsIndex, end: SupportsIndex
-    ) -> list[tuple[tuple[int, ...], int]]:
+    def range(self, first: SupportsIndex, end: SupportsIndex) -> list[tuple[tuple[int, ...], int]]:
         """The classes numbered first..end-1, each as (representative's invariants, size).
         ValueError unless 0 <= first <= end <= len(self)."""
     def cosets(self, first: SupportsIndex, end: SupportsIndex) -> int:

@@ -149,7 +149,9 @@ def _read_results_file(path, seed, first, end, positions):
 
     if not integers(counts) or sum(counts) != positions or body["positions"] != positions:
         raise DamagedResultsFile(f"its counts do not add up to the range's {positions} positions")
-    if (seed is None) != (body["squares"] is None) or (seed is not None and not integers(body["squares"])):
+    if (seed is None) != (body["squares"] is None) or (
+        seed is not None and not integers(body["squares"])
+    ):
         raise DamagedResultsFile("its squares do not fit the range")
     core = body["core_seconds"]
     if not isinstance(core, (int, float)) or isinstance(core, bool) or not core >= 0:
@@ -163,7 +165,9 @@ def _read_results_file(path, seed, first, end, positions):
 def _ranges(first, end, chunk):
     """[first, end) cut at the multiples of `chunk`, so that every run with the same chunk cuts
     alike and finds the files of the others."""
-    return [(max(lo, first), min(lo + chunk, end)) for lo in range(first - first % chunk, end, chunk)]
+    return [
+        (max(lo, first), min(lo + chunk, end)) for lo in range(first - first % chunk, end, chunk)
+    ]
 
 
 def _interval(n, total, squares):

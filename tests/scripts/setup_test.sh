@@ -202,6 +202,9 @@ wine64
 dpkg-dev
 file
 lintian
+black
+flake8
+eslint
 -- stderr
 
 -- calls

@@ -7,6 +7,11 @@ from typing import Final, Sequence, SupportsIndex, Tuple, Union, overload
 import numpy as np
 import numpy.typing as npt
 
+from .exceptions import Error as Error
+from .exceptions import LengthsTableError as LengthsTableError
+from .exceptions import ReportError as ReportError
+from .exceptions import TableFileError as TableFileError
+
 __version__: Final[str]
 
 # A scramble: 14 integers (Python or numpy), each reduced into 0..11.
@@ -17,11 +22,6 @@ _Move = Tuple[str, SupportsIndex]
 _Scrambles = Union[npt.NDArray[np.integer], npt.NDArray[np.bool_], Sequence[_Scramble]]
 # A file's path.
 _Path = Union[str, bytes, os.PathLike[str], os.PathLike[bytes]]
-
-from .exceptions import Error as Error
-from .exceptions import LengthsTableError as LengthsTableError
-from .exceptions import ReportError as ReportError
-from .exceptions import TableFileError as TableFileError
 
 class MoveSlot:
     """One of the 30 move slots: its name and its effect."""

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Cosets per second of the census on a local Dask cluster of one and of two worker processes.
 
-    PYTHONPATH=build/release/python python3 bench/census_bench.py [--classes N] [--repeat R] [--chunk C]
+    PYTHONPATH=build/release/python python3 bench/census_bench.py [--classes N] [--repeat R]
+                                                                   [--chunk C]
 
 Counts the same N classes of cosets (one coset each: a class is counted through its
 representative) with vintaro.distributed.census on a LocalCluster of 1 and then 2 worker
@@ -28,7 +29,11 @@ FIRST = 1_000_000  # a stretch of ordinary classes (those at the start hold cose
 
 def rate(workers, classes, repeat, chunk):
     with LocalCluster(
-        n_workers=workers, threads_per_worker=1, processes=True, host="127.0.0.1", dashboard_address=None
+        n_workers=workers,
+        threads_per_worker=1,
+        processes=True,
+        host="127.0.0.1",
+        dashboard_address=None,
     ) as cluster, Client(cluster) as client:
         with tempfile.TemporaryDirectory() as warm:
             distributed.census(client, warm, classes=(0, 4 * workers), chunk=1)
@@ -36,7 +41,9 @@ def rate(workers, classes, repeat, chunk):
         for _ in range(repeat):
             with tempfile.TemporaryDirectory() as folder:
                 start = time.monotonic()
-                report = distributed.census(client, folder, classes=(FIRST, FIRST + classes), chunk=chunk)
+                report = distributed.census(
+                    client, folder, classes=(FIRST, FIRST + classes), chunk=chunk
+                )
                 elapsed = time.monotonic() - start
             assert report["classes_done"] == classes
             best = elapsed if best is None else min(best, elapsed)

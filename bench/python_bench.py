@@ -41,7 +41,9 @@ def seconds(call, clock):
 def cxx_figures(exe):
     """Seconds per scramble of each library benchmark in one run of the C++ benchmark, by the
     processor time (one thread) or the real time (two threads)."""
-    run = subprocess.run([exe, "--benchmark_format=json"], capture_output=True, text=True, check=True)
+    run = subprocess.run(
+        [exe, "--benchmark_format=json"], capture_output=True, text=True, check=True
+    )
     figures = {}
     for entry in json.loads(run.stdout)["benchmarks"]:
         if entry.get("run_type") != "iteration":
@@ -55,7 +57,9 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--cxx", help="the vintaro_api_bench program, for the comparison")
     parser.add_argument("--repeat", type=int, default=5, help="runs of each Python figure")
-    parser.add_argument("--lengths-table", help="a lengths table file, to time it beside the search")
+    parser.add_argument(
+        "--lengths-table", help="a lengths table file, to time it beside the search"
+    )
     args = parser.parse_args()
 
     solver = vintaro.Solver()
@@ -68,7 +72,11 @@ def main():
     calls = {
         "lengths 1 thread": (lambda: solver.optimal_lengths(scrambles, threads=1), COUNT, cpu),
         "lengths 2 threads": (lambda: solver.optimal_lengths(scrambles, threads=2), COUNT, wall),
-        "lengths, solved scrambles": (lambda: solver.optimal_lengths(solved, threads=1), COUNT, cpu),
+        "lengths, solved scrambles": (
+            lambda: solver.optimal_lengths(solved, threads=1),
+            COUNT,
+            cpu,
+        ),
         "solve(), one call each": (lambda: [solver.solve(s) for s in scrambles[:1000]], 1000, cpu),
         # Reading a numpy row and returning a list, without a search: apply with no moves.
         "apply(row, [])": (lambda: [vintaro.apply(s, []) for s in scrambles[:1000]], 1000, cpu),
@@ -83,11 +91,15 @@ def main():
         if args.cxx:
             for name, figure in cxx_figures(args.cxx).items():
                 cxx[name] = min(cxx.get(name, float("inf")), figure)
-    print(f"Python {sys.version.split()[0]}, vintaro {vintaro.__version__}, {COUNT} scrambles (seed 1), "
-          f"average optimal length {one.mean():.3f}")
+    print(
+        f"Python {sys.version.split()[0]}, vintaro {vintaro.__version__}, "
+        f"{COUNT} scrambles (seed 1), average optimal length {one.mean():.3f}"
+    )
     print(f"optimal_lengths, 1 thread:  {1 / py['lengths 1 thread']:10.0f} scrambles/s")
-    print(f"optimal_lengths, 2 threads: {1 / py['lengths 2 threads']:10.0f} scrambles/s "
-          f"({py['lengths 1 thread'] / py['lengths 2 threads']:.2f}x)")
+    print(
+        f"optimal_lengths, 2 threads: {1 / py['lengths 2 threads']:10.0f} scrambles/s "
+        f"({py['lengths 1 thread'] / py['lengths 2 threads']:.2f}x)"
+    )
     if args.lengths_table:
         lengths_table(args, py["lengths 1 thread"])
     if not args.cxx:
@@ -102,7 +114,10 @@ def main():
     print()
     print(f"{'per scramble':28} {'Python':>10} {'C++':>10} {'ratio':>7}")
     for label, name in pairs:
-        print(f"{label:28} {py[label] * 1e6:8.2f}us {cxx[name] * 1e6:8.2f}us {py[label] / cxx[name]:7.3f}")
+        print(
+            f"{label:28} {py[label] * 1e6:8.2f}us {cxx[name] * 1e6:8.2f}us "
+            f"{py[label] / cxx[name]:7.3f}"
+        )
     # What the module does per scramble (read a row, reduce it, write a length) is the same
     # whatever the scramble; on solved scrambles the search is short, so the difference there
     # is the module's share, set against a solve of a random scramble.
@@ -111,13 +126,17 @@ def main():
     measured = py["lengths 1 thread"] - solve
     single = py["solve(), one call each"] - cxx["BM_Solve"]
     print()
-    print(f"module overhead per scramble in optimal_lengths: {call * 1e9:.0f} ns, "
-          f"{call / solve:.2%} of a solve (on random scrambles: {measured * 1e9:.0f} ns, "
-          f"{measured / solve:.2%}, within the noise of the two runs)")
-    print(f"module overhead of one solve() call from a Python loop: {single * 1e9:.0f} ns "
-          f"({single / cxx['BM_Solve']:.2%} of it); reading its numpy row alone, as "
-          f"apply(row, []): {py['apply(row, [])'] * 1e9:.0f} ns "
-          f"({py['apply(row, [])'] / cxx['BM_Solve']:.2%})")
+    print(
+        f"module overhead per scramble in optimal_lengths: {call * 1e9:.0f} ns, "
+        f"{call / solve:.2%} of a solve (on random scrambles: {measured * 1e9:.0f} ns, "
+        f"{measured / solve:.2%}, within the noise of the two runs)"
+    )
+    print(
+        f"module overhead of one solve() call from a Python loop: {single * 1e9:.0f} ns "
+        f"({single / cxx['BM_Solve']:.2%} of it); reading its numpy row alone, as "
+        f"apply(row, []): {py['apply(row, [])'] * 1e9:.0f} ns "
+        f"({py['apply(row, [])'] / cxx['BM_Solve']:.2%})"
+    )
     return 0
 
 
@@ -133,10 +152,14 @@ def lengths_table(args, search):
         for threads, clock in ((1, cpu), (2, wall)):
             taken = seconds(lambda: fast.optimal_lengths(many, threads=threads), clock) / len(many)
             best[threads] = min(best.get(threads, float("inf")), taken)
-    print(f"with the lengths table, 1 thread:  {1 / best[1]:10.0f} scrambles/s "
-          f"({best[1] * 1e6:.2f} us each, {search / best[1]:.1f}x the search)")
-    print(f"with the lengths table, 2 threads: {1 / best[2]:10.0f} scrambles/s "
-          f"({best[1] / best[2]:.2f}x one thread)")
+    print(
+        f"with the lengths table, 1 thread:  {1 / best[1]:10.0f} scrambles/s "
+        f"({best[1] * 1e6:.2f} us each, {search / best[1]:.1f}x the search)"
+    )
+    print(
+        f"with the lengths table, 2 threads: {1 / best[2]:10.0f} scrambles/s "
+        f"({best[1] / best[2]:.2f}x one thread)"
+    )
 
 
 if __name__ == "__main__":

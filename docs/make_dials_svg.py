@@ -45,24 +45,28 @@ def read_moves(table_path):
 
 def blocks(grid):
     """The four 2x2 blocks of a 3x3 grid {(row, col): dial}, keyed by their top-left cell."""
-    return {(r, c): {grid[(r + i, c + j)] for i in (0, 1) for j in (0, 1)}
-            for r in (0, 1) for c in (0, 1)}
+    return {
+        (r, c): {grid[(r + i, c + j)] for i in (0, 1) for j in (0, 1)}
+        for r in (0, 1)
+        for c in (0, 1)
+    }
 
 
 def place(moves):
     """(front, back): {(row, col): dial} for each face, the back as seen from the back."""
     front = {(i // 3, i % 3): i for i in range(9)}
-    single = {slot: (name, set(turns)) for slot, (name, turns) in moves.items()
-              if len(turns) == 4}
+    single = {slot: (name, set(turns)) for slot, (name, turns) in moves.items() if len(turns) == 4}
     u_moves = {slot: dials for slot, (name, dials) in single.items() if name.endswith("u")}
     d_moves = {slot: dials for slot, (name, dials) in single.items() if name.endswith("d")}
-    if sorted(map(frozenset, u_moves.values()), key=sorted) != \
-            sorted(map(frozenset, blocks(front).values()), key=sorted):
+    if sorted(map(frozenset, u_moves.values()), key=sorted) != sorted(
+        map(frozenset, blocks(front).values()), key=sorted
+    ):
         sys.exit("the single-block u moves are not the four 2x2 blocks of d0..d8 row by row")
 
     # The back: the front's corners mirrored left-right, then the rest from the d moves.
-    corner_cells = {front[cell]: (cell[0], 2 - cell[1]) for cell in front
-                    if cell[0] != 1 and cell[1] != 1}
+    corner_cells = {
+        front[cell]: (cell[0], 2 - cell[1]) for cell in front if cell[0] != 1 and cell[1] != 1
+    }
     back = {cell: dial for dial, cell in corner_cells.items()}
     if len(d_moves) != 4:
         sys.exit(f"expected 4 single-block d moves, found {len(d_moves)}")
@@ -116,16 +120,18 @@ CORNERS = {0, 2, 6, 8}
 def dial_svg(cx, cy, dial):
     corner = dial in CORNERS
     fill = "#eef3fa" if corner else "#ffffff"
-    return "\n".join([
-        f'  <g class="dial" transform="translate({cx},{cy})">',
-        f'    <circle r="{RADIUS}" fill="{fill}" stroke="#2d3e50" stroke-width="2"/>',
-        '    <line x1="0" y1="0" x2="0" y2="-20" stroke="#c0392b" stroke-width="3"'
-        ' stroke-linecap="round"/>',
-        '    <circle r="3" fill="#c0392b"/>',
-        f'    <text y="19" text-anchor="middle" font-size="13" font-weight="600"'
-        f' fill="#2d3e50">d{dial}</text>',
-        "  </g>",
-    ])
+    return "\n".join(
+        [
+            f'  <g class="dial" transform="translate({cx},{cy})">',
+            f'    <circle r="{RADIUS}" fill="{fill}" stroke="#2d3e50" stroke-width="2"/>',
+            '    <line x1="0" y1="0" x2="0" y2="-20" stroke="#c0392b" stroke-width="3"'
+            ' stroke-linecap="round"/>',
+            '    <circle r="3" fill="#c0392b"/>',
+            f'    <text y="19" text-anchor="middle" font-size="13" font-weight="600"'
+            f' fill="#2d3e50">d{dial}</text>',
+            "  </g>",
+        ]
+    )
 
 
 def panel_svg(x, title, subtitle, grid):
@@ -159,8 +165,9 @@ def svg(front, back):
         '  <rect width="100%" height="100%" fill="#ffffff"/>',
     ]
     lines += panel_svg(PANEL_X[0], "front: u moves", "d0..d8 row by row", front)
-    lines += panel_svg(PANEL_X[1], "back: d moves",
-                       "seen from the back; corners are d0 d2 d6 d8", back)
+    lines += panel_svg(
+        PANEL_X[1], "back: d moves", "seen from the back; corners are d0 d2 d6 d8", back
+    )
     lines.append("</svg>")
     return "\n".join(lines) + "\n"
 

@@ -1,6 +1,6 @@
 // The coset part of the extension: a coset's invariants, its counts of optimal lengths and its
-// distances, a coset's members, and the classes of cosets under the symmetries. Converted here
-// and handed to the library.
+// distances, a coset's members, and the classes of cosets under the symmetries, handed to the
+// library as convert.h reads them.
 #include "coset_bindings.h"
 
 #include <pybind11/numpy.h>
@@ -9,47 +9,22 @@
 #include <vintaro/draws.h>
 #include <vintaro/symmetry.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "convert.h"
 #include "held_by.h"
 #include "signal_check.h"
 
 namespace py = pybind11;
-using vtr::python::heldBy;
+
+namespace vtr::python {
 
 namespace {
-
-// A coset's invariants: a sequence of 8 integers, each reduced into 0..11.
-vtr::Coset cosetOf(py::handle value) {
-    if (!PySequence_Check(value.ptr()) || py::isinstance<py::str>(value) ||
-        py::isinstance<py::bytes>(value)) {
-        throw py::type_error(std::string("invariants must be a sequence of 8 integers, not ") +
-                             Py_TYPE(value.ptr())->tp_name);
-    }
-    const auto seq = py::reinterpret_borrow<py::sequence>(value);
-    if (seq.size() != vtr::kInvariantCount) {
-        throw py::value_error("a coset has 8 invariants, not " + std::to_string(seq.size()));
-    }
-    static PyObject* const twelve = PyLong_FromLong(12);  // kept for the interpreter's life
-    vtr::Coset coset{};
-    for (int i = 0; i < vtr::kInvariantCount; ++i) {
-        const py::object item = seq[static_cast<std::size_t>(i)];
-        PyObject* index = PyNumber_Index(item.ptr());
-        if (index == nullptr) {
-            PyErr_Clear();
-            throw py::type_error(std::string("an invariant must be an integer, not ") +
-                                 Py_TYPE(item.ptr())->tp_name);
-        }
-        const auto integer = py::reinterpret_steal<py::int_>(index);
-        PyObject* rest = PyNumber_Remainder(integer.ptr(), twelve);
-        if (rest == nullptr) throw py::error_already_set();
-        coset[i] = py::reinterpret_steal<py::int_>(rest).cast<int>();
-    }
-    return coset;
-}
 
 py::tuple tupleOf(const vtr::Coset& coset) {
     py::tuple out(vtr::kInvariantCount);
@@ -64,15 +39,22 @@ vtr::CosetCounter& threadCounter() {
     return counter;
 }
 
+// Class numbers first..end-1 of `classes`: ValueError unless 0 <= first <= end <= its count.
+std::pair<std::uint64_t, std::uint64_t> classNumbers(const vtr::CosetClasses& classes,
+                                                     py::handle first, py::handle end) {
+    const auto count = static_cast<long long>(classes.count());
+    const long long from = boundedOf(first, "first", 0, count);
+    return {from, boundedOf(end, "end", from, count)};
+}
+
 }  // namespace
 
-void bindCosets(py::module_& m, vtr::Scramble (*scrambleOf)(py::handle)) {
+void bindCosets(py::module_& m) {
     m.attr("COSET_COUNT") = vtr::kCosetCount;
     m.attr("COSET_SIZE") = vtr::kCosetSize;
 
     m.def(
-        "coset_of",
-        [scrambleOf](py::handle scramble) { return tupleOf(vtr::cosetOf(scrambleOf(scramble))); },
+        "coset_of", [](py::handle scramble) { return tupleOf(vtr::cosetOf(scrambleOf(scramble))); },
         py::arg("scramble"), R"(coset_of(scramble: Sequence[int]) -> tuple[int, ...]
 
 The coset of a scramble: its eight invariants, d1, d3, d5, d7 minus d4 and d9, d10, d12,
@@ -81,7 +63,7 @@ d13 minus d11, each 0..11.)");
     m.def(
         "coset_histogram",
         [](py::handle invariants) {
-            const vtr::Coset coset = cosetOf(invariants);
+            const vtr::Coset coset = invariantsOf(invariants);
             vtr::LengthCounts counts;
             {
                 py::gil_scoped_release release;
@@ -99,7 +81,7 @@ up to 12**6. Runs without the GIL, about 10 ms.)");
     m.def(
         "coset_distances",
         [](py::handle invariants) {
-            const vtr::Coset coset = cosetOf(invariants);
+            const vtr::Coset coset = invariantsOf(invariants);
             py::array_t<std::uint8_t> out(vtr::kCosetSize);
             std::uint8_t* data = out.mutable_data();
             {
@@ -116,14 +98,8 @@ position's phase-2 coordinates c0..c5 read as a base-12 number (see coset_member
     m.def(
         "coset_member",
         [](py::handle invariants, py::handle index) {
-            const vtr::Coset coset = cosetOf(invariants);
-            PyObject* number = PyNumber_Index(index.ptr());
-            if (number == nullptr) throw py::error_already_set();
-            const auto position = py::reinterpret_steal<py::int_>(number).cast<long long>();
-            if (position < 0 || position >= vtr::kCosetSize) {
-                throw py::value_error("index must lie in 0..2985983, not " +
-                                      std::to_string(position));
-            }
+            const vtr::Coset coset = invariantsOf(invariants);
+            const auto position = boundedOf(index, "index", 0, vtr::kCosetSize - 1);
             const vtr::Scramble s = vtr::cosetMember(coset, static_cast<std::uint32_t>(position));
             return std::vector<int>(s.begin(), s.end());
         },
@@ -135,20 +111,23 @@ The position of the coset at `index` of coset_distances: 14 dials 0..11.)");
     m.def(
         "sample_cosets",
         [](py::handle seed, py::handle first, py::handle end) {
-            const auto whole = [](py::handle value, const char* what, long long hi) {
-                PyObject* number = PyNumber_Index(value.ptr());
-                if (number == nullptr) throw py::error_already_set();
-                const auto v = py::reinterpret_steal<py::int_>(number).cast<long long>();
-                if (v < 0 || v > hi) {
-                    throw py::value_error(std::string(what) + " must lie in 0.." +
-                                          std::to_string(hi) + ", not " + std::to_string(v));
-                }
-                return v;
-            };
-            const auto s = static_cast<std::uint32_t>(whole(seed, "seed", UINT32_MAX));
-            const long long e = whole(end, "end", LLONG_MAX);
-            const long long f = whole(first, "first", e);
+            const auto s = static_cast<std::uint32_t>(boundedOf(seed, "seed", 0, UINT32_MAX));
+            const long long f = boundedOf(first, "first", 0, LLONG_MAX);
             std::vector<vtr::Coset> cosets;
+            // No more than a list holds, nor the cosets' vector; their memory is asked for at
+            // once (MemoryError), before any draw.
+            const auto most = static_cast<long long>(
+                std::min<std::size_t>(cosets.max_size(), PY_SSIZE_T_MAX / sizeof(PyObject*)));
+            const long long e =
+                boundedOf(end, "end", f, f > LLONG_MAX - most ? LLONG_MAX : f + most);
+            try {
+                cosets.reserve(static_cast<std::size_t>(e - f));
+            } catch (const std::bad_alloc&) {
+                PyErr_SetString(PyExc_MemoryError, ("no memory for " + std::to_string(e - f) +
+                                                    " cosets from first to end")
+                                                       .c_str());
+                throw py::error_already_set();
+            }
             // Ctrl-C is heard every 4,096 draws, also among those passed over; the exception it
             // raises is then set, and nothing is returned.
             bool interrupted = false;
@@ -163,7 +142,6 @@ The position of the coset at `index` of coset_distances: 14 dials 0..11.)");
                     draws.next();
                     interrupted = heard(i);
                 }
-                if (!interrupted) cosets.reserve(static_cast<std::size_t>(e - f));
                 for (long long i = f; i < e && !interrupted; ++i) {
                     cosets.push_back(vtr::cosetOf(draws.next()));
                     interrupted = heard(i);
@@ -179,7 +157,8 @@ The position of the coset at `index` of coset_distances: 14 dials 0..11.)");
 
 The cosets of the scrambles first..end-1 that vintaro_stats draws with `seed` (those of
 random_scrambles(end, seed)[first:]): uniform over all 12**8 cosets. The draws before
-`first` are made and passed over, without keeping them. Ctrl-C stops it.)");
+`first` are made and passed over, without keeping them. ValueError unless
+0 <= first <= end and seed lies in 0..2**32-1. Ctrl-C stops it.)");
 
     py::class_<vtr::CosetClasses, std::shared_ptr<vtr::CosetClasses>>(m, "CosetClasses",
                                                                       R"(CosetClasses()
@@ -198,12 +177,13 @@ Enumerating them takes a fraction of a second. len() is the number of classes.)"
              })
         .def(
             "range",
-            [](py::handle self, std::uint64_t first, std::uint64_t end) {
+            [](py::handle self, py::handle first, py::handle end) {
                 const auto c = heldBy<vtr::CosetClasses>(self, "CosetClasses");
+                const auto [from, to] = classNumbers(*c, first, end);
                 std::vector<vtr::CosetClasses::Class> classes;
                 {
                     py::gil_scoped_release release;
-                    classes = c->range(first, end);
+                    classes = c->range(from, to);
                 }
                 py::list out;
                 for (const auto& k : classes) {
@@ -218,12 +198,15 @@ The classes numbered first..end-1, in order, each as (representative's invariant
 cosets in the class). ValueError unless 0 <= first <= end <= len(self).)")
         .def(
             "cosets",
-            [](py::handle self, std::uint64_t first, std::uint64_t end) {
+            [](py::handle self, py::handle first, py::handle end) {
                 const auto c = heldBy<vtr::CosetClasses>(self, "CosetClasses");
+                const auto [from, to] = classNumbers(*c, first, end);
                 py::gil_scoped_release release;
-                return c->cosets(first, end);
+                return c->cosets(from, to);
             },
             py::arg("first"), py::arg("end"), R"(cosets(first: int, end: int) -> int
 
 How many cosets the classes numbered first..end-1 hold: their sizes added up.)");
 }
+
+}  // namespace vtr::python

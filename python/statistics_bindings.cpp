@@ -13,32 +13,24 @@
 #include <string>
 #include <vector>
 
+#include "convert.h"
+#include "errors.h"
 #include "signal_check.h"
 
 namespace py = pybind11;
+
+namespace vtr::python {
 
 namespace {
 
 constexpr long long kMaxCount = LLONG_MAX;
 
-// A Python integer (anything with __index__) in lo..hi, else ValueError naming `what`; a value
-// that is no integer is a TypeError.
+// An integer in lo..hi as boundedOf reads it, but no boolean: a report's numbers are numbers, as
+// in its JSON.
 long long wholeOf(py::handle value, const std::string& what, long long lo, long long hi) {
-    if (PyBool_Check(value.ptr())) throw py::type_error(what + " must be an integer, not bool");
-    PyObject* index = PyNumber_Index(value.ptr());
-    if (index == nullptr) {
-        PyErr_Clear();
-        throw py::type_error(what + " must be an integer, not " + Py_TYPE(value.ptr())->tp_name);
-    }
-    const auto integer = py::reinterpret_steal<py::int_>(index);
-    int overflow = 0;
-    const long long v = PyLong_AsLongLongAndOverflow(integer.ptr(), &overflow);
-    if (overflow != 0 || v < lo || v > hi) {
-        throw py::value_error(what + " must lie in " + std::to_string(lo) + ".." +
-                              std::to_string(hi) + ", not " +
-                              py::repr(integer).cast<std::string>());
-    }
-    return v;
+    if (isBoolean(value))
+        throw py::type_error(what + " must be an integer, not " + typeName(value));
+    return boundedOf(value, what, lo, hi);
 }
 
 // The solver of every shard and merge in this process: its table made in memory once.
@@ -110,26 +102,31 @@ vtr::StatisticsReport reportOf(py::handle value, const std::string& where) {
     if (!py::isinstance<py::dict>(value)) throw py::type_error(where + " is not a dict");
     const auto d = py::reinterpret_borrow<py::dict>(value);
     vtr::StatisticsReport report;
+    // A field's value, named by the report and the field.
+    const auto whole = [&](py::handle number, const char* name, long long lo, long long hi) {
+        return wholeOf(number, where + ": " + name, lo, hi);
+    };
     report.solves =
-        static_cast<std::uint64_t>(wholeOf(field(d, "solves", where), "solves", 0, kMaxCount));
-    report.stopAt = static_cast<int>(wholeOf(field(d, "stop", where), "stop", INT_MIN, INT_MAX));
-    report.seed =
-        static_cast<std::uint32_t>(wholeOf(field(d, "seed", where), "seed", 0, UINT32_MAX));
+        static_cast<std::uint64_t>(whole(field(d, "solves", where), "solves", 0, kMaxCount));
+    report.stopAt = static_cast<int>(whole(field(d, "stop", where), "stop", INT_MIN, INT_MAX));
+    report.seed = static_cast<std::uint32_t>(whole(field(d, "seed", where), "seed", 0, UINT32_MAX));
     const py::sequence shard = sequenceOf(field(d, "shard", where), 2, where + ": shard");
-    report.shardIndex = static_cast<std::uint64_t>(wholeOf(shard[0], "shard", 0, kMaxCount));
-    report.shardCount = static_cast<std::uint64_t>(wholeOf(shard[1], "shard", 1, kMaxCount));
+    report.shardIndex = static_cast<std::uint64_t>(whole(shard[0], "shard", 0, kMaxCount));
+    report.shardCount = static_cast<std::uint64_t>(whole(shard[1], "shard", 1, kMaxCount));
     const py::handle time = field(d, "seconds", where);
     if (!PyFloat_Check(time.ptr()) && !PyLong_Check(time.ptr())) {
         throw py::value_error(where + ": seconds is no time");
     }
+    // An int beyond a double's range is no time either.
     const double seconds = PyFloat_AsDouble(time.ptr());
+    if (seconds == -1.0 && PyErr_Occurred() != nullptr) PyErr_Clear();
     if (!(seconds >= 0) || seconds > 1e12) throw py::value_error(where + ": seconds is no time");
     report.millis = std::llround(seconds * 1000);
     const py::sequence histogram =
         sequenceOf(field(d, "histogram", where), vtr::kLengthCount, where + ": histogram");
     for (int k = 0; k < vtr::kLengthCount; ++k) {
         report.tally.histogram[k] =
-            static_cast<std::uint64_t>(wholeOf(histogram[k], "histogram", 0, kMaxCount));
+            static_cast<std::uint64_t>(whole(histogram[k], "histogram", 0, kMaxCount));
     }
     report.tally.easiest = entryOf(field(d, "easiest", where), where + ": easiest");
     report.tally.hardest = entryOf(field(d, "hardest", where), where + ": hardest");
@@ -199,14 +196,16 @@ caller times it). Ctrl-C stops it.)");
             std::size_t n = 0;
             for (py::handle r : py::reinterpret_borrow<py::sequence>(reports)) {
                 names.push_back("reports[" + std::to_string(n++) + "]");
-                shards.push_back(reportOf(r, names.back()));
+                try {
+                    shards.push_back(reportOf(r, names.back()));
+                } catch (const py::value_error& e) {
+                    throw ReportRefused(e.what());
+                }
             }
             vtr::StatisticsReport whole;
-            try {
+            {
                 py::gil_scoped_release release;
                 whole = vtr::mergeReports(shards, processSolver(), names);
-            } catch (const vtr::ReportError& e) {
-                throw py::value_error(e.what());
             }
             return reportDict(whole);
         },
@@ -214,6 +213,8 @@ caller times it). Ctrl-C stops it.)");
 
 The report of a whole statistics run from the reports of its shards (dicts as
 statistics_shard gives them, in any order): the merge vintaro_stats --merge makes, each
-shard checked and its easiest and hardest scramble solved again. ValueError naming the first
-report at fault.)");
+shard checked and its easiest and hardest scramble solved again. ReportError (a ValueError)
+naming the first report at fault.)");
 }
+
+}  // namespace vtr::python

@@ -8,7 +8,7 @@
 #                hash, the Python module, the web page) and start it
 #   --tests      adds what every test needs
 #   --ci         adds the tools that only the CI script uses (sanitizers, fuzzing, cross builds
-#                and their emulators, the Debian packages and their checks)
+#                and their emulators, the Debian packages and their checks, formatting and lint)
 #   --print      prints the packages of the chosen groups, one a line, and installs nothing
 #
 # The installed ones are found with dpkg-query; when none is missing the script prints nothing
@@ -50,6 +50,7 @@ ci_packages=(
     g++-mingw-w64-x86-64-posix wine64         # Windows x86-64, tests under wine
     dpkg-dev file                # building the Debian packages (dpkg-shlibdeps; CPack finds the binaries with file)
     lintian                      # checking them
+    black flake8 eslint          # the Python and JavaScript files' formatting and lint (scripts/check_style.sh)
 )
 
 usage() {

@@ -10,10 +10,14 @@ import vintaro
 
 def pytest_configure(config):
     config.addinivalue_line("markers", "threads: solves on more than one thread")
-    config.addinivalue_line("markers", "lengths: needs the lengths table file (VINTARO_LENGTHS_TABLE)")
+    config.addinivalue_line(
+        "markers", "lengths: needs the lengths table file (VINTARO_LENGTHS_TABLE)"
+    )
     config.addinivalue_line("markers", "dask: runs on a local Dask cluster of two worker processes")
     # Debian's Dask 2022.12 starts its event loop the way Tornado 6.2 deprecates.
-    config.addinivalue_line("filterwarnings", "ignore:make_current is deprecated:DeprecationWarning")
+    config.addinivalue_line(
+        "filterwarnings", "ignore:make_current is deprecated:DeprecationWarning"
+    )
 
 
 def _program(variable):

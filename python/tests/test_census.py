@@ -92,8 +92,12 @@ def files_of(folder):
     return out
 
 
-@pytest.mark.parametrize("first, end, chunk", [(0, 24, 8), (5, 29, 8), (13_635_380, 13_635_404, 10)])
-def test_classes_are_the_sum_of_their_cosets_counted_in_process(client, classes, tmp_path, first, end, chunk):
+@pytest.mark.parametrize(
+    "first, end, chunk", [(0, 24, 8), (5, 29, 8), (13_635_380, 13_635_404, 10)]
+)
+def test_classes_are_the_sum_of_their_cosets_counted_in_process(
+    client, classes, tmp_path, first, end, chunk
+):
     report = distributed.census(client, tmp_path, classes=(first, end), chunk=chunk)
     assert set(report) == REPORT_FIELDS
     assert without(report, TIMES | {"estimate"}) == expected_report(
@@ -103,7 +107,9 @@ def test_classes_are_the_sum_of_their_cosets_counted_in_process(client, classes,
     assert report["positions"] == classes.cosets(first, end) * 12**6
     # One file per range, the ranges cut at the multiples of the chunk.
     cuts = sorted({first, end} | set(range(first - first % chunk + chunk, end, chunk)))
-    assert sorted(files_of(tmp_path)) == [f"classes-{a:08d}-{b:08d}.json" for a, b in zip(cuts, cuts[1:])]
+    assert sorted(files_of(tmp_path)) == [
+        f"classes-{a:08d}-{b:08d}.json" for a, b in zip(cuts, cuts[1:])
+    ]
     # Read back, the same report; nothing is counted again.
     again = distributed.census(None, tmp_path, classes=(first, end), chunk=chunk)
     assert without(again, {"seconds"}) == without(report, {"seconds"})
@@ -114,7 +120,9 @@ def test_a_sample_is_its_cosets_counted_in_process(client, tmp_path):
     cosets = [vintaro.coset_of(s) for s in vintaro.random_scrambles(12, 5)]
     histograms = [vintaro.coset_histogram(c) for c in cosets]
     counts = [sum(h[k] for h in histograms) for k in range(13)]
-    assert without(report, TIMES | {"estimate"}) == expected_report(counts, 12, 12, {"cosets": 12, "seed": 5})
+    assert without(report, TIMES | {"estimate"}) == expected_report(
+        counts, 12, 12, {"cosets": 12, "seed": 5}
+    )
     assert len(report["estimate"]) == 13
     for k, e in enumerate(report["estimate"]):
         assert set(e) == {"share", "low", "high"}
@@ -127,7 +135,9 @@ def test_a_sample_is_its_cosets_counted_in_process(client, tmp_path):
     bigger = distributed.census(client, tmp_path, sample=16, seed=5, chunk=4)
     after = files_of(tmp_path)
     assert {name: after[name] for name in before} == before and len(after) == 4
-    extra = [vintaro.coset_histogram(vintaro.coset_of(s)) for s in vintaro.random_scrambles(16, 5)[12:]]
+    extra = [
+        vintaro.coset_histogram(vintaro.coset_of(s)) for s in vintaro.random_scrambles(16, 5)[12:]
+    ]
     assert bigger["counts"] == [counts[k] + sum(h[k] for h in extra) for k in range(13)]
 
 
@@ -143,14 +153,22 @@ def test_a_damaged_file_is_named_and_counted_again(client, classes, tmp_path):
     report = distributed.census(client, tmp_path, classes=(0, 40), chunk=8, log=messages.append)
     assert without(report, TIMES) == without(reference, TIMES)
     # The moved file's own range is missing, not damaged: counted again without a word.
-    assert [m.split(":")[0] for m in messages] == [f"damaged results file {tmp_path / n}" for n in names[:4]]
+    assert [m.split(":")[0] for m in messages] == [
+        f"damaged results file {tmp_path / n}" for n in names[:4]
+    ]
     assert all(m.endswith("; its range is counted again") for m in messages)
-    assert distributed.census(None, tmp_path, classes=(0, 40), chunk=8, log=messages.append)["classes_done"] == 40
+    assert (
+        distributed.census(None, tmp_path, classes=(0, 40), chunk=8, log=messages.append)[
+            "classes_done"
+        ]
+        == 40
+    )
     assert len(messages) == 4
 
 
 def test_a_run_killed_half_way_and_started_again(client, classes, tmp_path):
-    args = ["--scheduler", client.scheduler.address, "--results", str(tmp_path), "--classes", "0:288", "--chunk", "24"]
+    args = ["--scheduler", client.scheduler.address, "--results", str(tmp_path)]
+    args += ["--classes", "0:288", "--chunk", "24"]
     run = subprocess.Popen(
         [sys.executable, "-m", "vintaro.census", *args, "--format", "json"],
         stdin=subprocess.DEVNULL,
@@ -189,7 +207,9 @@ def test_a_worker_killed_during_a_run_changes_nothing(client, classes, tmp_path)
     assert len(files_of(tmp_path)) < 12, "the run ended before the worker was killed"
     counting.join(timeout=300)
     assert "report" in outcome
-    assert without(outcome["report"], TIMES | {"estimate"}) == expected_report(in_process(0, 288), 288, 288)
+    assert without(outcome["report"], TIMES | {"estimate"}) == expected_report(
+        in_process(0, 288), 288, 288
+    )
     client.wait_for_workers(2, timeout=120)
 
 
@@ -210,15 +230,21 @@ def test_the_whole_census_before_any_count(tmp_path):
 
 
 def test_command_reports_as_text_what_it_reports_as_json(client, tmp_path):
-    args = ["--scheduler", client.scheduler.address, "--results", str(tmp_path), "--classes", "3:9", "--chunk", "4"]
+    args = ["--scheduler", client.scheduler.address, "--results", str(tmp_path)]
+    args += ["--classes", "3:9", "--chunk", "4"]
     as_json = run_census(*args, "--format", "json")
     assert as_json.returncode == 0, as_json.stderr
     report = json.loads(as_json.stdout)
     as_text = run_census(*args, "--report")
     assert as_text.returncode == 0 and as_text.stderr == ""
     lines = as_text.stdout.splitlines()
-    expected = ["Census of 6 classes of cosets: 6 of 6 counted", f"{'length':>6}  {'positions':>20}  {'share':>12}"]
-    expected += [f"{k:>6}  {n:>20}  {n / report['positions']:>12.6e}" for k, n in enumerate(report["counts"])]
+    expected = [
+        "Census of 6 classes of cosets: 6 of 6 counted",
+        f"{'length':>6}  {'positions':>20}  {'share':>12}",
+    ]
+    expected += [
+        f"{k:>6}  {n:>20}  {n / report['positions']:>12.6e}" for k, n in enumerate(report["counts"])
+    ]
     expected += [f"Positions: {report['positions']}", f"Mean: {report['mean']:.6f}"]
     assert lines[:-1] == expected
     assert lines[-1].startswith("Took ")

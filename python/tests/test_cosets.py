@@ -26,7 +26,15 @@ def test_invariants_are_the_differences_within_the_groups():
     assert vintaro.coset_of(scramble) == (1, 3, 5, 7, 10, 11, 1, 2)
     assert vintaro.coset_of(np.array(scramble) + 24) == (1, 3, 5, 7, 10, 11, 1, 2)
     # Invariants are reduced into 0..11 like dials; the coset of equal groups is the table's.
-    assert vintaro.coset_histogram([12, -12, 0, 0, 24, 0, 0, np.int64(0)])[:7] == (1, 154, 10291, 266136, 1858614, 850068, 720)
+    assert vintaro.coset_histogram([12, -12, 0, 0, 24, 0, 0, np.int64(0)])[:7] == (
+        1,
+        154,
+        10291,
+        266136,
+        1858614,
+        850068,
+        720,
+    )
 
 
 @pytest.mark.parametrize(

@@ -134,8 +134,10 @@ def test_plot_example_writes_pdf(examples_dir, tmp_path):
     [
         (lambda d: d / "missing" / "chart.png", "No such file or directory"),
         (lambda d: (d / "dir.png").mkdir() or d / "dir.png", "Is a directory"),
-        (lambda d: (d / "full.png").symlink_to("/dev/full") or d / "full.png",
-         "No space left on device"),
+        (
+            lambda d: (d / "full.png").symlink_to("/dev/full") or d / "full.png",
+            "No space left on device",
+        ),
     ],
     ids=["missing directory", "a directory", "full device"],
 )

@@ -45,7 +45,9 @@ CALLS = [
     pytest.param(lambda s, rows: s.optimal_lengths(rows, threads=1), id="optimal_lengths"),
     pytest.param(lambda s, rows: s.lengths_within(rows, 10, threads=1), id="lengths_within"),
     pytest.param(
-        lambda s, rows: s.optimal_lengths(rows, threads=2), id="two threads", marks=pytest.mark.threads
+        lambda s, rows: s.optimal_lengths(rows, threads=2),
+        id="two threads",
+        marks=pytest.mark.threads,
     ),
 ]
 
@@ -64,7 +66,8 @@ def test_ctrl_c_stops_random_draws():
     n = 1_000_000
     # The faster of two calls: the first also pays for the memory the process had not touched.
     whole, head = min(
-        (timed(lambda: vintaro.random_scrambles(n, 7)[:100].copy()) for _ in range(2)), key=lambda r: r[0]
+        (timed(lambda: vintaro.random_scrambles(n, 7)[:100].copy()) for _ in range(2)),
+        key=lambda r: r[0],
     )
     stopped = interrupted_after(whole / 20, lambda: vintaro.random_scrambles(n, 7))
     assert stopped is not None, "the call ended before the signal came"

@@ -35,7 +35,9 @@ def test_random_scrambles_are_the_statistics_draws(seed):
 
 def test_random_scrambles_known_first_draw():
     # The README's example session starts with the first scramble of MT19937's default seed.
-    assert vintaro.random_scrambles(1, 5489).tolist() == [[9, 1, 10, 10, 1, 11, 10, 2, 7, 3, 1, 6, 3, 2]]
+    assert vintaro.random_scrambles(1, 5489).tolist() == [
+        [9, 1, 10, 10, 1, 11, 10, 2, 7, 3, 1, 6, 3, 2]
+    ]
     assert vintaro.random_scrambles(0, 1).shape == (0, 14)
 
 
@@ -67,7 +69,9 @@ def test_every_integer_dtype_and_layout(solver):
         forms[np.dtype(dtype).name] = scrambles.astype(dtype)
     for name, form in forms.items():
         np.testing.assert_array_equal(solver.optimal_lengths(form), expected, err_msg=name)
-        np.testing.assert_array_equal(solver.lengths_within(form, 9), solver.lengths_within(scrambles, 9), err_msg=name)
+        np.testing.assert_array_equal(
+            solver.lengths_within(form, 9), solver.lengths_within(scrambles, 9), err_msg=name
+        )
 
 
 def test_batch_calls_take_what_solve_takes(solver):
@@ -82,7 +86,9 @@ def test_batch_calls_take_what_solve_takes(solver):
     expected = [solver.solve(row).length for row in rows]
     assert solver.optimal_lengths(rows).tolist() == expected
     assert solver.optimal_lengths(np.array(rows, dtype=object)).tolist() == expected
-    assert solver.lengths_within(rows, 9).tolist() == [solver.lengths_within([r], 9)[0] for r in rows]
+    assert solver.lengths_within(rows, 9).tolist() == [
+        solver.lengths_within([r], 9)[0] for r in rows
+    ]
     for empty in [[], (), np.zeros((0, 14), np.uint8)]:
         lengths = solver.optimal_lengths(empty)
         assert (lengths.shape, lengths.dtype) == ((0,), np.int8)
@@ -96,7 +102,9 @@ def test_unaligned_rows_are_read_alike(solver, dtype):
     raw = bytearray(1) + scrambles.astype(dtype).tobytes()
     unaligned = np.frombuffer(raw, dtype, offset=1).reshape(40, 14)
     assert unaligned.ctypes.data % np.dtype(dtype).alignment != 0
-    np.testing.assert_array_equal(solver.optimal_lengths(unaligned), solver.optimal_lengths(scrambles))
+    np.testing.assert_array_equal(
+        solver.optimal_lengths(unaligned), solver.optimal_lengths(scrambles)
+    )
     assert solver.solve(unaligned[7]).text == solver.solve(scrambles[7]).text
 
 
@@ -110,7 +118,9 @@ def test_lengths_within(solver):
         within = solver.lengths_within(scrambles, stop)
         # A stop at or below the optimal length finds the optimal length; a higher stop ends at
         # the first solution short enough, never shorter than optimal.
-        assert (within >= optimal).all() and (within[optimal >= stop] == optimal[optimal >= stop]).all()
+        assert (within >= optimal).all() and (
+            within[optimal >= stop] == optimal[optimal >= stop]
+        ).all()
         assert (within[within > optimal] <= stop).all() or stop < 0
         previous = within
     # Beyond the longest solution every stop is the same search.
@@ -176,9 +186,15 @@ def test_lengths_match_a_statistics_run(solver, stats_exe, tmp_path, stop):
         assert report["average"] == pytest.approx(lengths.mean())
         easiest = int(np.argmin(lengths))
         hardest = int(np.argmax(lengths))
-        assert (report["easiest"]["index"], report["easiest"]["length"]) == (easiest, lengths[easiest])
+        assert (report["easiest"]["index"], report["easiest"]["length"]) == (
+            easiest,
+            lengths[easiest],
+        )
         assert report["easiest"]["scramble"] == scrambles[easiest].tolist()
-        assert (report["hardest"]["index"], report["hardest"]["length"]) == (hardest, lengths[hardest])
+        assert (report["hardest"]["index"], report["hardest"]["length"]) == (
+            hardest,
+            lengths[hardest],
+        )
         assert report["hardest"]["scramble"] == scrambles[hardest].tolist()
     else:
         seed, text = stats_by_calendar(stats_exe, count, stop, tmp_path)

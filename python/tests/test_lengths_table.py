@@ -58,12 +58,16 @@ def sparse(path, size, head=b""):
 @pytest.mark.parametrize(
     "make, cause",
     [
-        (lambda d: sparse(d / "short", 10), "is short: it has 10 bytes (0.0 GB) of the "
-         "2,615,726,080 bytes (2.6 GB) a lengths table has"),
-        (lambda d: sparse(d / "other", FILE_SIZE, b"not a lengths table"),
-         "is damaged: it does not begin as a lengths table of this version does"),
-        (lambda d: d / "missing" / "lengths.table",
-         "cannot be written: No such file or directory"),
+        (
+            lambda d: sparse(d / "short", 10),
+            "is short: it has 10 bytes (0.0 GB) of the "
+            "2,615,726,080 bytes (2.6 GB) a lengths table has",
+        ),
+        (
+            lambda d: sparse(d / "other", FILE_SIZE, b"not a lengths table"),
+            "is damaged: it does not begin as a lengths table of this version does",
+        ),
+        (lambda d: d / "missing" / "lengths.table", "cannot be written: No such file or directory"),
     ],
     ids=["short", "other", "missing directory"],
 )

@@ -31,10 +31,21 @@ def without_seconds(report):
     "count, stop, seed, shards",
     [(600, 0, 424242, 1), (600, 0, 424242, 3), (601, 9, 17, 8), (5, 0, 2, 7), (0, 0, 1, None)],
 )
-def test_the_programs_json_report_for_every_shard_count(dask_client, stats_exe, tmp_path, count, stop, seed, shards):
+def test_the_programs_json_report_for_every_shard_count(
+    dask_client, stats_exe, tmp_path, count, stop, seed, shards
+):
     expected = json.loads(
         program_report(
-            stats_exe, tmp_path, "--count", str(count), "--stop", str(stop), "--seed", str(seed), "--format", "json"
+            stats_exe,
+            tmp_path,
+            "--count",
+            str(count),
+            "--stop",
+            str(stop),
+            "--seed",
+            str(seed),
+            "--format",
+            "json",
         )
     )
     report = distributed.statistics(dask_client, count, stop, seed=seed, shards=shards)
@@ -48,7 +59,14 @@ def test_the_command_prints_what_the_program_prints(dask_client, stats_exe, tmp_
     program = program_report(stats_exe, tmp_path, *options)
     took = program.index("\nTook ") + 1
     run = subprocess.run(
-        [sys.executable, "-m", "vintaro.stats", "--scheduler", dask_client.scheduler.address, *options],
+        [
+            sys.executable,
+            "-m",
+            "vintaro.stats",
+            "--scheduler",
+            dask_client.scheduler.address,
+            *options,
+        ],
         capture_output=True,
         text=True,
         stdin=subprocess.DEVNULL,
@@ -57,8 +75,18 @@ def test_the_command_prints_what_the_program_prints(dask_client, stats_exe, tmp_
     assert run.stdout.startswith("Took ") and run.stdout.split("\n", 1)[0].endswith(" seconds.")
     assert run.stdout.split("\n", 1)[1] == program[took:].split("\n", 1)[1]
     as_json = subprocess.run(
-        [sys.executable, "-m", "vintaro.stats", "--scheduler", dask_client.scheduler.address, *options,
-         "--format", "json", "--shards", "5"],
+        [
+            sys.executable,
+            "-m",
+            "vintaro.stats",
+            "--scheduler",
+            dask_client.scheduler.address,
+            *options,
+            "--format",
+            "json",
+            "--shards",
+            "5",
+        ],
         capture_output=True,
         text=True,
         stdin=subprocess.DEVNULL,
@@ -83,18 +111,29 @@ def test_the_command_prints_what_the_program_prints(dask_client, stats_exe, tmp_
 )
 def test_bad_options_end_with_status_2(args, message):
     run = subprocess.run(
-        [sys.executable, "-m", "vintaro.stats", *args], capture_output=True, text=True, stdin=subprocess.DEVNULL
+        [sys.executable, "-m", "vintaro.stats", *args],
+        capture_output=True,
+        text=True,
+        stdin=subprocess.DEVNULL,
     )
     assert run.returncode == 2 and run.stdout == ""
     assert message in run.stderr
 
 
 def test_bad_values_and_reports(dask_client):
-    for kwargs in [{"count": -1}, {"count": 5, "stop": 2**31}, {"count": 5, "seed": 2**32}, {"count": 5, "shards": 0}]:
+    for kwargs in [
+        {"count": -1},
+        {"count": 5, "stop": 2**31},
+        {"count": 5, "seed": 2**32},
+        {"count": 5, "shards": 0},
+    ]:
         with pytest.raises(ValueError):
             distributed.statistics(dask_client, **kwargs)
     shards = [vintaro.statistics_shard(50, 0, 3, i, 2) for i in range(2)]
-    assert vintaro.merge_statistics(shards)["histogram"] == vintaro.statistics_shard(50, 0, 3, 0, 1)["histogram"]
+    assert (
+        vintaro.merge_statistics(shards)["histogram"]
+        == vintaro.statistics_shard(50, 0, 3, 0, 1)["histogram"]
+    )
     tampered = dict(shards[1], histogram=[1] + shards[1]["histogram"][1:])
     with pytest.raises(ValueError, match=r"reports\[1\]"):
         vintaro.merge_statistics([shards[0], tampered])

@@ -1,4 +1,4 @@
-"""Solver(table_path): the programs' table file, the same guarantees, errors as exceptions."""
+"""Solver(table): the programs' table file, the same guarantees, errors as exceptions."""
 
 import errno
 import os
@@ -31,14 +31,18 @@ def test_written_then_loaded_and_shared_with_the_programs(solver, vintaro_exe, t
     assert path.stat().st_size == TABLE_SIZE
     assert sorted(p.name for p in tmp_path.iterdir()) == ["mine.table"]
     loaded = vintaro.Solver(str(path))
-    assert written.solve(SCRAMBLE).text == loaded.solve(SCRAMBLE).text == solver.solve(SCRAMBLE).text
+    assert (
+        written.solve(SCRAMBLE).text == loaded.solve(SCRAMBLE).text == solver.solve(SCRAMBLE).text
+    )
     assert capfd.readouterr() == ("", "")
 
     # The interactive program takes the file as its own, and the module takes the program's.
     program_dir = tmp_path / "program"
     program_dir.mkdir()
     os.link(path, program_dir / "phase2.table")
-    run = subprocess.run([vintaro_exe], input="q\n", capture_output=True, text=True, cwd=program_dir)
+    run = subprocess.run(
+        [vintaro_exe], input="q\n", capture_output=True, text=True, cwd=program_dir
+    )
     assert (run.returncode, run.stderr) == (0, "")
     assert "Phase 2 pruning tables found on file." in run.stdout.splitlines()
     fresh = tmp_path / "fresh"
@@ -132,6 +136,8 @@ def test_unreadable_file_of_someone_else_is_never_replaced():
 @pytest.mark.parametrize(
     "arguments, message",
     [
+        ({"table": "a\0b.table"}, "the table file's path holds a NUL character"),
+        ({"table": ""}, "the table file's path is empty"),
         ({"table_path": "a\0b.table"}, "the table file's path holds a NUL character"),
         ({"table_path": b"a\0b.table"}, "the table file's path holds a NUL character"),
         ({"table_path": ""}, "the table file's path is empty"),
@@ -144,6 +150,31 @@ def test_nul_or_empty_path_is_refused_and_makes_nothing(tmp_path, monkeypatch, a
         vintaro.Solver(**arguments)
     assert str(raised.value) == message
     assert list(tmp_path.iterdir()) == []
+
+
+@pytest.mark.parametrize(
+    "make",
+    [
+        lambda path: vintaro.Solver(path),
+        lambda path: vintaro.Solver(path, None),
+        lambda path: vintaro.Solver(table=path),
+        lambda path: vintaro.Solver(table_path=path),
+        lambda path: vintaro.Solver(None, table_path=path),
+    ],
+    ids=[
+        "positional",
+        "positional with lengths_table",
+        "table",
+        "table_path",
+        "table None, table_path",
+    ],
+)
+def test_the_table_under_its_name_and_its_old_name(tmp_path, make):
+    path = tmp_path / "t.table"
+    assert make(path).solve(SCRAMBLE).length == 10
+    assert path.stat().st_size == TABLE_SIZE
+    with pytest.raises(vintaro.TableFileError):
+        make(tmp_path / "missing" / "t.table")
 
 
 def test_path_like_and_bytes_of_other_encodings(tmp_path):

@@ -26,7 +26,9 @@ def test_every_thread_count_gives_the_same_lengths(solver):
     for stop in [9, 10]:
         within = solver.lengths_within(head, stop, threads=1)
         np.testing.assert_array_equal(solver.lengths_within(head, stop, threads=2), within)
-        np.testing.assert_array_equal(solver.lengths_within(head, stop, threads=np.int64(7)), within)
+        np.testing.assert_array_equal(
+            solver.lengths_within(head, stop, threads=np.int64(7)), within
+        )
     # More threads than scrambles.
     assert solver.optimal_lengths(head[:3], threads=16).tolist() == one[-500:-497].tolist()
 
@@ -63,7 +65,9 @@ print("done")
 """
     for _ in range(3):
         try:
-            run = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, timeout=60)
+            run = subprocess.run(
+                [sys.executable, "-c", code], capture_output=True, text=True, timeout=60
+            )
         except subprocess.TimeoutExpired:
             pytest.fail("two threads making their first call hung")
         assert (run.returncode, run.stdout, run.stderr) == (0, "done\n", "")

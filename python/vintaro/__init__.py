@@ -14,17 +14,15 @@ basis of the census of every position; vintaro.distributed runs it, and random-s
 statistics, on a Dask cluster (python3 -m vintaro.census, python3 -m vintaro.stats).
 """
 
+from . import _vintaro
 from ._vintaro import (
     COSET_COUNT,
     COSET_SIZE,
     MOVES,
     CosetClasses,
-    LengthsTableError,
     MoveSlot,
     Solution,
     Solver,
-    TableFileError,
-    __version__,
     apply,
     coset_distances,
     coset_histogram,
@@ -38,14 +36,19 @@ from ._vintaro import (
     scramble_from_moves,
     statistics_shard,
 )
+from .exceptions import Error, LengthsTableError, ReportError, TableFileError
+
+__version__ = _vintaro.__version__
 
 __all__ = [
     "COSET_COUNT",
     "COSET_SIZE",
     "MOVES",
     "CosetClasses",
+    "Error",
     "LengthsTableError",
     "MoveSlot",
+    "ReportError",
     "Solution",
     "Solver",
     "TableFileError",

@@ -2,10 +2,15 @@
 vintaro and vintaro_stats."""
 
 import os
-from typing import Final, Literal, Optional, Sequence, SupportsIndex, Tuple, Union
+from typing import Final, Sequence, SupportsIndex, Tuple, Union, overload
 
 import numpy as np
 import numpy.typing as npt
+
+from .exceptions import Error as Error
+from .exceptions import LengthsTableError as LengthsTableError
+from .exceptions import ReportError as ReportError
+from .exceptions import TableFileError as TableFileError
 
 __version__: Final[str]
 
@@ -15,16 +20,8 @@ _Scramble = Sequence[SupportsIndex]
 _Move = Tuple[str, SupportsIndex]
 # Many scrambles: an (n, 14) array of any integer dtype (or bool), or rows as solve takes them.
 _Scrambles = Union[npt.NDArray[np.integer], npt.NDArray[np.bool_], Sequence[_Scramble]]
-
-class TableFileError(OSError):
-    """The table file is damaged, or cannot be opened, read or written. str() names the file
-    and the reason; filename is the path, strerror the reason, and errno the system's error
-    number where the system gave one (None for a file that is short or not the table)."""
-
-class LengthsTableError(OSError):
-    """The lengths table file cannot be used or made: unreadable, short, damaged, unwritable,
-    or too little memory or disk space (the message says how much is needed). The message and
-    the attribute filename name the file."""
+# A file's path.
+_Path = Union[str, bytes, os.PathLike[str], os.PathLike[bytes]]
 
 class MoveSlot:
     """One of the 30 move slots: its name and its effect."""
@@ -59,7 +56,7 @@ class Solver:
     """The solver with its phase-2 table, and a lengths table when asked for one.
 
     Solver() generates the table in memory (a few milliseconds) and touches no file.
-    Solver(table_path) loads the table from that file, or generates it and writes the file
+    Solver(table) loads the table from that file, or generates it and writes the file
     when nothing is there (whole or not at all, as the programs do). A damaged file, or one
     that cannot be opened, read or written, raises TableFileError naming the path and the
     reason; something that is there but cannot be opened is never replaced. An empty path, or
@@ -72,12 +69,15 @@ class Solver:
     minute on two cores, with 2.6 GB of memory) and written whole (2.6 GB of disk), and later
     Solvers, in any process, map it and share it. LengthsTableError names the file and the
     cause when it cannot be used or made.
+    table_path, the old name of table, is taken too.
     A Solver may be used from several threads at once."""
 
     def __init__(
         self,
-        table_path: Union[str, bytes, os.PathLike[str], os.PathLike[bytes], None] = None,
-        lengths_table: Union[str, os.PathLike[str], None] = None,
+        table: _Path | None = None,
+        lengths_table: _Path | None = None,
+        *,
+        table_path: _Path | None = None,
     ) -> None: ...
     def solve(self, scramble: _Scramble) -> Solution:
         """The scramble's optimal solution. ValueError unless there are 14 values, TypeError
@@ -109,9 +109,14 @@ def isa() -> str:
 def scramble_from_moves(text: str) -> list[int]:
     """The scramble that the moves of `text` make from all zeros, as 14 ints 0..11."""
 
-def random_scrambles(n: SupportsIndex, seed: SupportsIndex) -> npt.NDArray[np.int64]:
-    """An (n, 14) int64 array of the first n scrambles vintaro_stats draws with `seed`
+@overload
+def random_scrambles(count: SupportsIndex, seed: SupportsIndex) -> npt.NDArray[np.int64]:
+    """A (count, 14) int64 array of the first count scrambles vintaro_stats draws with `seed`
     (0..2**32-1). Ctrl-C stops it."""
+
+@overload
+def random_scrambles(*, n: SupportsIndex, seed: SupportsIndex) -> npt.NDArray[np.int64]:
+    """n: the old name of count."""
 
 # Whole cosets: the 12**8 sets of 12**6 positions that share the eight invariants.
 COSET_COUNT: Final[int]
@@ -133,9 +138,11 @@ def coset_distances(invariants: _Invariants) -> npt.NDArray[np.uint8]:
 def coset_member(invariants: _Invariants, index: SupportsIndex) -> list[int]:
     """The position of the coset at `index` of coset_distances: 14 dials 0..11."""
 
-def sample_cosets(seed: int, first: int, end: int) -> list[tuple[int, ...]]:
+def sample_cosets(
+    seed: SupportsIndex, first: SupportsIndex, end: SupportsIndex
+) -> list[tuple[int, ...]]:
     """The cosets of the scrambles first..end-1 that vintaro_stats draws with `seed`: uniform
-    over all 12**8 cosets. Ctrl-C stops it."""
+    over all 12**8 cosets. ValueError unless 0 <= first <= end. Ctrl-C stops it."""
 
 class CosetClasses:
     """The classes of cosets under the puzzle's 32 symmetries, by representative (the coset of
@@ -143,9 +150,10 @@ class CosetClasses:
 
     def __init__(self) -> None: ...
     def __len__(self) -> int: ...
-    def range(self, first: int, end: int) -> list[tuple[tuple[int, ...], int]]:
-        """The classes numbered first..end-1, each as (representative's invariants, size)."""
-    def cosets(self, first: int, end: int) -> int:
+    def range(self, first: SupportsIndex, end: SupportsIndex) -> list[tuple[tuple[int, ...], int]]:
+        """The classes numbered first..end-1, each as (representative's invariants, size).
+        ValueError unless 0 <= first <= end <= len(self)."""
+    def cosets(self, first: SupportsIndex, end: SupportsIndex) -> int:
         """How many cosets the classes numbered first..end-1 hold."""
 
 # Statistics runs: a report is a dict with the fields of vintaro_stats --format json.
@@ -156,4 +164,4 @@ def statistics_shard(count: int, stop: int, seed: int, shard: int, shards: int) 
 
 def merge_statistics(reports: Sequence[dict]) -> dict:
     """The whole run's report from its shards' reports, by the merge vintaro_stats --merge
-    uses. ValueError naming the first report at fault."""
+    uses. ReportError (a ValueError) naming the first report at fault."""

@@ -29,7 +29,9 @@ class Parser(argparse.ArgumentParser):
             metavar="N",
             help="worker processes of the local cluster (default: one per core)",
         )
-        self.add_argument("--format", choices=["text", "json"], default="text", help="report as text or json")
+        self.add_argument(
+            "--format", choices=["text", "json"], default="text", help="report as text or json"
+        )
 
     def parse_args(self, args=None, namespace=None):
         options = super().parse_args(args, namespace)

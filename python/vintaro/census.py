@@ -58,9 +58,12 @@ def _options(argv):
         "--sample",
         type=_command.positive,
         metavar="K",
-        help="count K random cosets instead, the cosets of the scrambles vintaro_stats draws with --seed",
+        help="count K random cosets instead, the cosets of the scrambles vintaro_stats draws "
+        "with --seed",
     )
-    parser.add_argument("--seed", type=_command.whole(0, 2**32 - 1), metavar="S", help="the sample's seed")
+    parser.add_argument(
+        "--seed", type=_command.whole(0, 2**32 - 1), metavar="S", help="the sample's seed"
+    )
     parser.add_argument(
         "--chunk",
         type=_command.positive,
@@ -86,12 +89,17 @@ def _options(argv):
 def _text(report):
     lines = []
     if report["sample"] is not None:
+        sample = report["sample"]
         lines.append(
-            f"Sample of {report['sample']['cosets']} random cosets (seed {report['sample']['seed']}): "
+            f"Sample of {sample['cosets']} random cosets (seed {sample['seed']}): "
             f"{report['classes_done']} counted"
         )
     else:
-        state = "complete" if report["complete"] else f"{report['classes_done']} of {report['classes_total']} counted"
+        state = (
+            "complete"
+            if report["complete"]
+            else f"{report['classes_done']} of {report['classes_total']} counted"
+        )
         lines.append(f"Census of {report['classes_total']} classes of cosets: {state}")
     estimate = report["estimate"]
     if estimate is not None:
@@ -103,7 +111,9 @@ def _text(report):
         row = f"{length:>6}  {count:>20}  {share:>12.6e}"
         if estimate is not None:
             e = estimate[length]
-            row = f"{length:>6}  {count:>20}  {e['share']:>12.6e}  {e['low']:.6e} .. {e['high']:.6e}"
+            row = (
+                f"{length:>6}  {count:>20}  {e['share']:>12.6e}  {e['low']:.6e} .. {e['high']:.6e}"
+            )
         lines.append(row)
     checked = " = 12^14, every position" if report["complete"] else ""
     lines.append(f"Positions: {report['positions']}{checked}")

@@ -14,6 +14,7 @@ workers, which need this package too. Each worker process enumerates the classes
 its working memory from task to task.
 """
 
+import dataclasses
 import functools
 import hashlib
 import json
@@ -23,6 +24,8 @@ import pathlib
 import statistics as _statistics
 import tempfile
 import time
+import warnings
+from typing import Callable, Dict, List, Optional, Tuple
 
 import vintaro
 
@@ -146,7 +149,9 @@ def _read_results_file(path, seed, first, end, positions):
 
     if not integers(counts) or sum(counts) != positions or body["positions"] != positions:
         raise DamagedResultsFile(f"its counts do not add up to the range's {positions} positions")
-    if (seed is None) != (body["squares"] is None) or (seed is not None and not integers(body["squares"])):
+    if (seed is None) != (body["squares"] is None) or (
+        seed is not None and not integers(body["squares"])
+    ):
         raise DamagedResultsFile("its squares do not fit the range")
     core = body["core_seconds"]
     if not isinstance(core, (int, float)) or isinstance(core, bool) or not core >= 0:
@@ -160,7 +165,9 @@ def _read_results_file(path, seed, first, end, positions):
 def _ranges(first, end, chunk):
     """[first, end) cut at the multiples of `chunk`, so that every run with the same chunk cuts
     alike and finds the files of the others."""
-    return [(max(lo, first), min(lo + chunk, end)) for lo in range(first - first % chunk, end, chunk)]
+    return [
+        (max(lo, first), min(lo + chunk, end)) for lo in range(first - first % chunk, end, chunk)
+    ]
 
 
 def _interval(n, total, squares):
@@ -173,6 +180,127 @@ def _interval(n, total, squares):
     spread = (n * squares - total * total) / (n * (n - 1) * size * size)
     half = _Z95 * math.sqrt(max(spread, 0.0) / n)
     return {"share": share, "low": max(0.0, share - half), "high": min(1.0, share + half)}
+
+
+@dataclasses.dataclass(frozen=True)
+class _Plan:
+    """What a census counts: the classes first..end-1 (or, with a sample, the sampled cosets
+    first..end-1), cut into ranges, the positions each range holds, and the task that counts
+    one range on a worker."""
+
+    first: int
+    end: int
+    sample: Optional[int]
+    seed: Optional[int]
+    ranges: List[Tuple[int, int]]
+    sizes: Dict[Tuple[int, int], int]
+    task: Callable[[int, int], dict]
+
+
+def _plan(classes, sample, seed, chunk):
+    """The plan of a census from its options; ValueError for options that do not fit together."""
+    if chunk is not None and (type(chunk) is not int or chunk < 1):
+        raise ValueError(f"chunk must be a positive integer, not {chunk!r}")
+    if sample is None:
+        if seed is not None:
+            raise ValueError("seed goes with sample")
+        total = len(_classes())
+        first, end = (0, total) if classes is None else classes
+        if not (isinstance(first, int) and isinstance(end, int) and 0 <= first <= end <= total):
+            raise ValueError(f"classes must be A, B with 0 <= A <= B <= {total}, not {classes!r}")
+        ranges = _ranges(first, end, chunk or CENSUS_CHUNK)
+        sizes = {r: _classes().cosets(*r) * vintaro.COSET_SIZE for r in ranges}
+        return _Plan(first, end, None, None, ranges, sizes, _census_range)
+    if classes is not None:
+        raise ValueError("classes and sample exclude each other")
+    if type(sample) is not int or sample < 1:
+        raise ValueError(f"sample must be a positive number of cosets, not {sample!r}")
+    if type(seed) is not int or not 0 <= seed < 2**32:
+        raise ValueError(f"a sample needs a seed in 0..2**32-1, not {seed!r}")
+    ranges = _ranges(0, sample, chunk or SAMPLE_CHUNK)
+    sizes = {r: (r[1] - r[0]) * vintaro.COSET_SIZE for r in ranges}
+    return _Plan(0, sample, sample, seed, ranges, sizes, functools.partial(_sample_range, seed))
+
+
+def _counted_ranges(folder, plan, compute, log):
+    """The records of the plan's ranges whose files are in `folder`, by range. A damaged file is
+    named to `log`, and its range left out."""
+    done = {}
+    for r in plan.ranges:
+        path = folder / _file_name(plan.seed, *r)
+        if not path.exists():
+            continue
+        try:
+            done[r] = _read_results_file(path, plan.seed, *r, plan.sizes[r])
+        except DamagedResultsFile as damage:
+            consequence = "its range is counted again" if compute else "its range is not counted"
+            log(f"damaged results file {path}: {damage}; {consequence}")
+    return done
+
+
+def _count(client, plan, todo, folder, done, progress):
+    """Counts the ranges `todo` as tasks of the cluster, writes each range's file to `folder` as
+    its task finishes, and adds its record to `done`."""
+    from dask.distributed import as_completed
+
+    futures = {client.submit(plan.task, lo, hi, pure=False): (lo, hi) for lo, hi in todo}
+    for future in as_completed(futures):
+        lo, hi = futures[future]
+        outcome = future.result()
+        record = {
+            "format": _FORMAT,
+            "seed": plan.seed,
+            "first": lo,
+            "end": hi,
+            "counts": outcome["counts"],
+            "squares": outcome["squares"],
+            "positions": sum(outcome["counts"]),
+            "core_seconds": outcome["core_seconds"],
+        }
+        if record["positions"] != plan.sizes[(lo, hi)]:
+            raise RuntimeError(
+                f"range {lo}..{hi} counted {record['positions']} positions, "
+                f"not {plan.sizes[(lo, hi)]}"
+            )
+        _write_atomically(folder / _file_name(plan.seed, lo, hi), record)
+        done[(lo, hi)] = record
+        if progress:
+            progress(len(done), len(plan.ranges))
+
+
+def _report(plan, done, started):
+    """The report of census() from the records of the ranges counted."""
+    counts = [sum(done[r]["counts"][k] for r in done) for k in range(LENGTHS)]
+    positions = sum(counts)
+    classes_done = sum(hi - lo for lo, hi in done)
+    every_class = plan.sample is None and (plan.first, plan.end) == (0, len(_classes()))
+    report = {
+        "counts": counts,
+        "positions": positions,
+        "mean": sum(k * n for k, n in enumerate(counts)) / positions if positions else None,
+        "classes_done": classes_done,
+        "classes_total": plan.end - plan.first,
+        "complete": every_class and len(done) == len(plan.ranges),
+        "sample": None if plan.sample is None else {"cosets": plan.sample, "seed": plan.seed},
+        "estimate": None,
+        "seconds": time.monotonic() - started,
+        "core_seconds": sum(done[r]["core_seconds"] for r in done),
+    }
+    if report["complete"] and positions != POSITIONS:
+        raise RuntimeError(
+            f"the whole census counts {positions} positions, not 12**14 = {POSITIONS}"
+        )
+    if plan.sample is not None and classes_done > 0:
+        squares = [sum(done[r]["squares"][k] for r in done) for k in range(LENGTHS)]
+        report["estimate"] = [
+            _interval(classes_done, counts[k], squares[k]) for k in range(LENGTHS)
+        ]
+    return report
+
+
+def _warn(message):
+    """A warning attributed to the caller of census()."""
+    warnings.warn(message, stacklevel=4)
 
 
 def census(
@@ -213,99 +341,18 @@ def census(
     extends a smaller one. ValueError for arguments that do not fit together.
     """
     started = time.monotonic()
-    if log is None:
-        import warnings
-
-        def log(message):
-            warnings.warn(message, stacklevel=3)
-
-    if chunk is not None and (type(chunk) is not int or chunk < 1):
-        raise ValueError(f"chunk must be a positive integer, not {chunk!r}")
-    if sample is None:
-        if seed is not None:
-            raise ValueError("seed goes with sample")
-        total = len(_classes())
-        first, end = (0, total) if classes is None else classes
-        if not (isinstance(first, int) and isinstance(end, int) and 0 <= first <= end <= total):
-            raise ValueError(f"classes must be A, B with 0 <= A <= B <= {total}, not {classes!r}")
-        ranges = _ranges(first, end, chunk or CENSUS_CHUNK)
-        sizes = {r: _classes().cosets(*r) * vintaro.COSET_SIZE for r in ranges}
-        task = _census_range
-    else:
-        if classes is not None:
-            raise ValueError("classes and sample exclude each other")
-        if type(sample) is not int or sample < 1:
-            raise ValueError(f"sample must be a positive number of cosets, not {sample!r}")
-        if type(seed) is not int or not 0 <= seed < 2**32:
-            raise ValueError(f"a sample needs a seed in 0..2**32-1, not {seed!r}")
-        first, end = 0, sample
-        ranges = _ranges(0, sample, chunk or SAMPLE_CHUNK)
-        sizes = {r: (r[1] - r[0]) * vintaro.COSET_SIZE for r in ranges}
-        task = functools.partial(_sample_range, seed)
-
+    plan = _plan(classes, sample, seed, chunk)
     folder = pathlib.Path(results)
     folder.mkdir(parents=True, exist_ok=True)
-    done = {}
-    for r in ranges:
-        path = folder / _file_name(seed, *r)
-        if not path.exists():
-            continue
-        try:
-            done[r] = _read_results_file(path, seed, *r, sizes[r])
-        except DamagedResultsFile as damage:
-            consequence = "its range is counted again" if compute else "its range is not counted"
-            log(f"damaged results file {path}: {damage}; {consequence}")
-    todo = [r for r in ranges if r not in done]
+    done = _counted_ranges(folder, plan, compute, log or _warn)
+    todo = [r for r in plan.ranges if r not in done]
     if progress:
-        progress(len(done), len(ranges))
+        progress(len(done), len(plan.ranges))
     if compute and todo:
         if client is None:
             raise ValueError("there are ranges to count, and no client")
-        from dask.distributed import as_completed
-
-        futures = {client.submit(task, lo, hi, pure=False): (lo, hi) for lo, hi in todo}
-        for future in as_completed(futures):
-            lo, hi = futures[future]
-            outcome = future.result()
-            record = {
-                "format": _FORMAT,
-                "seed": seed,
-                "first": lo,
-                "end": hi,
-                "counts": outcome["counts"],
-                "squares": outcome["squares"],
-                "positions": sum(outcome["counts"]),
-                "core_seconds": outcome["core_seconds"],
-            }
-            if record["positions"] != sizes[(lo, hi)]:
-                raise RuntimeError(f"range {lo}..{hi} counted {record['positions']} positions, not {sizes[(lo, hi)]}")
-            _write_atomically(folder / _file_name(seed, lo, hi), record)
-            done[(lo, hi)] = record
-            if progress:
-                progress(len(done), len(ranges))
-
-    counts = [sum(done[r]["counts"][k] for r in done) for k in range(LENGTHS)]
-    positions = sum(counts)
-    classes_done = sum(hi - lo for lo, hi in done)
-    report = {
-        "counts": counts,
-        "positions": positions,
-        "mean": sum(k * n for k, n in enumerate(counts)) / positions if positions else None,
-        "classes_done": classes_done,
-        "classes_total": end - first,
-        "complete": sample is None and (first, end) == (0, len(_classes())) and len(done) == len(ranges),
-        "sample": None if sample is None else {"cosets": sample, "seed": seed},
-        "estimate": None,
-        "seconds": time.monotonic() - started,
-        "core_seconds": sum(done[r]["core_seconds"] for r in done),
-    }
-    if report["complete"] and positions != POSITIONS:
-        raise RuntimeError(f"the whole census counts {positions} positions, not 12**14 = {POSITIONS}")
-    if sample is not None and classes_done > 0:
-        squares = [sum(done[r]["squares"][k] for r in done) for k in range(LENGTHS)]
-        report["estimate"] = [_interval(classes_done, counts[k], squares[k]) for k in range(LENGTHS)]
-    return report
-
+        _count(client, plan, todo, folder, done, progress)
+    return _report(plan, done, started)
 
 
 # --- Statistics -----------------------------------------------------------------------------

@@ -39,7 +39,11 @@ def main(argv=None):
         "reports it.",
     )
     parser.add_argument(
-        "--count", required=True, type=_command.whole(0, 2**63 - 1), metavar="N", help="solve N random scrambles"
+        "--count",
+        required=True,
+        type=_command.whole(0, 2**63 - 1),
+        metavar="N",
+        help="solve N random scrambles",
     )
     parser.add_argument(
         "--stop",

@@ -203,6 +203,9 @@ wine64
 dpkg-dev
 file
 lintian
+black
+flake8
+eslint
 -- stderr
 
 -- calls

@@ -28,7 +28,9 @@ from selenium.webdriver.support.ui import WebDriverWait
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 README_SCRAMBLE = [9, 1, 10, 10, 1, 11, 10, 2, 7, 3, 1, 6, 3, 2]
-README_SOLUTION = "DUDD u UUDU d3 DUDU u4' UDUD u2' DUDU d2 UDUD d3 DDUU d4 UDDD d5' DUUD u4 DDUD d'"
+README_SOLUTION = (
+    "DUDD u UUDU d3 DUDU u4' UDUD u2' DUDU d2 UDUD d3 DDUU d4 UDDD d5' DUUD u4 DDUD d'"
+)
 
 
 def env(name):
@@ -58,7 +60,13 @@ def replay(scramble, moves):
 
 def move_text(moves):
     def short(amount):
-        return "" if amount == 1 else str(amount) if amount <= 6 else ("" if amount == 11 else str(12 - amount)) + "'"
+        return (
+            ""
+            if amount == 1
+            else str(amount)
+            if amount <= 6
+            else ("" if amount == 11 else str(12 - amount)) + "'"
+        )
 
     return " ".join(name + short(amount) for name, amount in moves)
 
@@ -89,9 +97,19 @@ def driver():
     profile = tempfile.TemporaryDirectory()
     options = webdriver.ChromeOptions()
     options.binary_location = env("VINTARO_CHROMIUM")
-    for flag in ("--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                 "--disable-dev-shm-usage", f"--user-data-dir={profile.name}", "--window-size=1100,1500"):
+    for flag in (
+        "--headless",
+        "--no-sandbox",
+        "--disable-gpu",
+        "--disable-quic",
+        "--no-first-run",
+        "--disable-background-networking",
+        "--disable-component-update",
+        "--disable-sync",
+        "--disable-dev-shm-usage",
+        f"--user-data-dir={profile.name}",
+        "--window-size=1100,1500",
+    ):
         options.add_argument(flag)
     options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
     browser = webdriver.Chrome(service=Service(env("VINTARO_CHROMEDRIVER")), options=options)
@@ -115,12 +133,28 @@ def table_dir():
 
 
 def batch_csv(lines, table_dir):
-    """vintaro --batch --format csv over the lines: per line (length, phase1, solution, scramble)."""
-    run = subprocess.run([env("VINTARO_EXE"), "--batch", "--format", "csv", "--table", str(table_dir / "phase2.table")],
-                         input="".join(line + "\n" for line in lines), capture_output=True, text=True, check=True)
+    """vintaro --batch --format csv over the lines: per line (length, phase1, solution,
+    scramble)."""
+    run = subprocess.run(
+        [
+            env("VINTARO_EXE"),
+            "--batch",
+            "--format",
+            "csv",
+            "--table",
+            str(table_dir / "phase2.table"),
+        ],
+        input="".join(line + "\n" for line in lines),
+        capture_output=True,
+        text=True,
+        check=True,
+    )
     rows = list(csv.DictReader(io.StringIO(run.stdout, newline="")))
     assert [row["error"] for row in rows] == [""] * len(lines)
-    return [(int(r["length"]), int(r["phase1"]), r["solution"], [int(v) for v in r["scramble"].split()]) for r in rows]
+    return [
+        (int(r["length"]), int(r["phase1"]), r["solution"], [int(v) for v in r["scramble"].split()])
+        for r in rows
+    ]
 
 
 # ---------------------------------------------------------------------------------------------
@@ -162,7 +196,10 @@ class Page:
         """The text put into the field whole, as a paste does (tabs included), then applied."""
         field = self.el("scramble-input")
         self.driver.execute_script(
-            "arguments[0].value = arguments[1]; arguments[0].dispatchEvent(new Event('input'))", field, text)
+            "arguments[0].value = arguments[1]; arguments[0].dispatchEvent(new Event('input'))",
+            field,
+            text,
+        )
         self.el("apply-input").click()
 
     def error(self):
@@ -197,14 +234,19 @@ def test_solutions_are_what_vintaro_batch_writes(page, table_dir):
         page.enter(" ".join(map(str, scramble)), submit_with_enter=True)
         assert page.dials() == scramble
         assert page.solve() == (length, text), scramble
-        assert (int(page.el("phase1").text), int(page.el("phase2").text)) == (phase1, length - phase1)
+        assert (int(page.el("phase1").text), int(page.el("phase2").text)) == (
+            phase1,
+            length - phase1,
+        )
 
 
 def test_pasted_moves_give_the_scramble_their_replay_gives(page, table_dir):
     rng = random.Random(16)
     texts = [README_SOLUTION, "UDDD u'", "  DDDD d6 DDDD d11\tUUUU u1' "]
     for _ in range(6):
-        moves = [(MOVES[rng.randrange(30)][0], rng.randrange(1, 12)) for _ in range(rng.randrange(1, 12))]
+        moves = [
+            (MOVES[rng.randrange(30)][0], rng.randrange(1, 12)) for _ in range(rng.randrange(1, 12))
+        ]
         texts.append(move_text(moves))
     # The same lines through vintaro --batch, which reads move text as the scramble it makes.
     from_batch = [row[3] for row in batch_csv([t.strip() for t in texts], table_dir)]
@@ -265,23 +307,35 @@ def test_stepping_through_a_solution_ends_at_zeros(page, driver):
             page.el("step-next").click()
             dials = replay(dials, [move])
             assert page.dials() == dials, move
-            turning = sorted(int(e.get_attribute("data-dial")) for e in driver.find_elements(By.CSS_SELECTOR, ".dial.turning"))
-            turned = sorted(dial for dial in MOVES[SLOT_OF[move[0]]][1] for _ in range(2 if dial in (0, 2, 6, 8) else 1))
+            turning = sorted(
+                int(e.get_attribute("data-dial"))
+                for e in driver.find_elements(By.CSS_SELECTOR, ".dial.turning")
+            )
+            turned = sorted(
+                dial
+                for dial in MOVES[SLOT_OF[move[0]]][1]
+                for _ in range(2 if dial in (0, 2, 6, 8) else 1)
+            )
             assert turning == turned, move
         assert page.dials() == [0] * 14
         assert not page.el("step-next").is_enabled()
         page.el("step-prev").click()
-        assert page.dials() == replay([0] * 14, [(parse_moves(text)[-1][0], 12 - parse_moves(text)[-1][1])])
+        assert page.dials() == replay(
+            [0] * 14, [(parse_moves(text)[-1][0], 12 - parse_moves(text)[-1][1])]
+        )
 
 
-@pytest.mark.parametrize("text, message", [
-    ("1 2 3", "14 integers expected, 3 found"),
-    ("1 2 3 4 5 6 7 8 9 10 11 12 13 14 15", "14 integers expected, 15 found"),
-    ("hello", '"hello" is not an integer'),
-    ("UDDD x", "not a move name at character 1"),
-    ("UDDD u13", "amount out of 1..11 at character 9"),
-    ("", "type 14 integers or a move sequence"),
-])
+@pytest.mark.parametrize(
+    "text, message",
+    [
+        ("1 2 3", "14 integers expected, 3 found"),
+        ("1 2 3 4 5 6 7 8 9 10 11 12 13 14 15", "14 integers expected, 15 found"),
+        ("hello", '"hello" is not an integer'),
+        ("UDDD x", "not a move name at character 1"),
+        ("UDDD u13", "amount out of 1..11 at character 9"),
+        ("", "type 14 integers or a move sequence"),
+    ],
+)
 def test_bad_input_shows_its_message_and_changes_nothing(page, text, message):
     page.enter(" ".join(map(str, README_SCRAMBLE)))
     before = (page.dials(), page.hash())
@@ -295,19 +349,40 @@ def test_bad_input_shows_its_message_and_changes_nothing(page, text, message):
 
 def test_statistics_histogram_is_vintaro_stats(page, table_dir):
     count, seed = 150, 4242
-    run = subprocess.run([env("VINTARO_STATS_EXE"), "--count", str(count), "--stop", "0", "--seed", str(seed),
-                          "--format", "json", "--threads", "1", "--table", str(table_dir / "phase2.table")],
-                         capture_output=True, text=True, check=True)
+    run = subprocess.run(
+        [
+            env("VINTARO_STATS_EXE"),
+            "--count",
+            str(count),
+            "--stop",
+            "0",
+            "--seed",
+            str(seed),
+            "--format",
+            "json",
+            "--threads",
+            "1",
+            "--table",
+            str(table_dir / "phase2.table"),
+        ],
+        capture_output=True,
+        text=True,
+        check=True,
+    )
     report = json.loads(run.stdout)
     page.el("stats-count").clear()
     page.el("stats-count").send_keys(str(count))
     page.el("stats-seed").clear()
     page.el("stats-seed").send_keys(str(seed))
     page.el("stats-run").click()
-    counts = page.wait(lambda d: page.el("stats-histogram").get_attribute("data-counts"), "the histogram", 300)
+    counts = page.wait(
+        lambda d: page.el("stats-histogram").get_attribute("data-counts"), "the histogram", 300
+    )
     assert json.loads(counts) == report["histogram"]
     average = sum(k * n for k, n in enumerate(report["histogram"])) / count
-    assert page.el("stats-average").text.startswith(f"Average: {float(f'{average:.6g}'):g} moves over {count} scrambles")
+    assert page.el("stats-average").text.startswith(
+        f"Average: {float(f'{average:.6g}'):g} moves over {count} scrambles"
+    )
     # A long run is cancelled: no histogram.
     page.el("stats-count").clear()
     page.el("stats-count").send_keys("1000000")
@@ -322,14 +397,22 @@ def test_dials_sit_where_the_documented_table_puts_them(page, driver):
     front, back = DIALS_SCRIPT.place(MOVES)
     for face, grid in (("front", front), ("back", back)):
         for (row, col), dial in grid.items():
-            element = driver.find_element(By.CSS_SELECTOR, f'[data-face="{face}"][data-dial="{dial}"]')
-            assert (int(element.get_attribute("data-row")), int(element.get_attribute("data-col"))) == (row, col)
+            element = driver.find_element(
+                By.CSS_SELECTOR, f'[data-face="{face}"][data-dial="{dial}"]'
+            )
+            assert (
+                int(element.get_attribute("data-row")),
+                int(element.get_attribute("data-col")),
+            ) == (row, col)
 
 
 def test_phone_width_and_the_screenshot(page, driver):
     page.open("#" + ",".join(map(str, README_SCRAMBLE)))
     ready = page.el("ready")
-    timing = {"tableMs": int(ready.get_attribute("data-table-ms")), "pageReadyMs": int(ready.get_attribute("data-page-ms"))}
+    timing = {
+        "tableMs": int(ready.get_attribute("data-table-ms")),
+        "pageReadyMs": int(ready.get_attribute("data-page-ms")),
+    }
     assert page.solve() == (10, README_SOLUTION)
     screenshot = pathlib.Path(env("VINTARO_SCREENSHOT"))
     driver.save_screenshot(str(screenshot))
@@ -338,7 +421,9 @@ def test_phone_width_and_the_screenshot(page, driver):
     print("page timing:", timing)
     driver.set_window_size(390, 844)
     try:
-        widths = driver.execute_script("return [document.documentElement.scrollWidth, document.documentElement.clientWidth]")
+        widths = driver.execute_script(
+            "return [document.documentElement.scrollWidth, document.documentElement.clientWidth]"
+        )
         assert widths[0] <= widths[1]
         page.el("dial-4").click()
         assert page.dials()[4] == (README_SCRAMBLE[4] + 1) % 12

@@ -124,6 +124,11 @@ TEST(ManyAtOnce, StartsNoMoreThreadsThanBlocksOfSixteenScrambles) {
     // 188 blocks of 16 in 3000 scrambles (the last one short).
     const Row rows[] = {{1, 8, 1},    {16, 8, 1},        {17, 8, 2},           {40, 2, 2},
                         {3000, 2, 2}, {3000, 1024, 188}, {3000, UINT_MAX, 188}};
+#if defined(__linux__)
+    // Some run-times start a helper thread of their own at the process's first thread start
+    // (ThreadSanitizer does): one started and joined here keeps it out of the counts below.
+    std::thread([] {}).join();
+#endif
     for (const Row& row : rows) {
         SCOPED_TRACE(::testing::Message() << row.scrambles << " scrambles, " << row.threads);
         const std::vector<vtr::Scramble> scrambles(row.scrambles, vtr::Scramble{});

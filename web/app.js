@@ -216,7 +216,7 @@ worker.onmessage = ({ data }) => {
     ready.dataset.pageMs = performance.now().toFixed(0);
     ready.textContent = `Ready: the table was made and checked in ${data.ms.toFixed(0)} ms.`;
     $('status').replaceChildren(ready);
-    $('build-info').textContent = `Vintaro ${data.version}, the solver in WebAssembly (lanes: ${data.lanes}).`;
+    $('build-info').textContent = `Vintaro ${data.version}, the solver in WebAssembly (vector level ${data.isa}).`;
   } else if (data.type === 'solution' && data.id === state.request) {
     showSolution(data.solution, data.ms);
   }

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "src/lanes/lanes.h"
 #include "src/scramble_line.h"
 #include "src/table.h"
 
@@ -137,12 +136,6 @@ std::string isa() {
     return std::string(vtr::isa());
 }
 
-// The lane seam's own name for it ("SIMD128"), which the page shows; kept beside isa() while the
-// page reads it.
-std::string lanesName() {
-    return vtr::detail::lanes::kName;
-}
-
 std::string version() {
     return std::string(vtr::version());
 }
@@ -154,7 +147,6 @@ EMSCRIPTEN_BINDINGS(vintaro) {
     emscripten::function("readScramble", &readScramble);
     emscripten::function("applyMove", &applyMove);
     emscripten::function("isa", &isa);
-    emscripten::function("lanesName", &lanesName);
     emscripten::function("version", &version);
     emscripten::class_<PageSolver>("Solver")
         .constructor<>()

@@ -22,7 +22,7 @@ createVintaro().then((module) => {
   const made = new module.Solver();
   const valid = made.valid();
   const ms = performance.now() - start;
-  postMessage({ type: 'ready', valid, ms, lanes: module.lanesName(), version: module.version() });
+  postMessage({ type: 'ready', valid, ms, isa: module.isa(), version: module.version() });
   if (!valid) return;
   solver = made;
   for (const request of pending.splice(0)) answer(request);

@@ -3,8 +3,10 @@
 // preparePhase2Table, the two solveScramble, printSolution). They are a thin face over the
 // library's internals, on the process's standard streams and the file "phase2.table" in the
 // current directory; the programs' testable code takes streams and paths as parameters instead.
-// Each program defines its own vintaroMain (its main.cpp) and the interactive program its
-// solveScramble (apps/vintaro/interactive_search.cpp). Not part of the library.
+// A program started without arguments runs on them: its vintaroMain (its main.cpp) prepares the
+// table with preparePhase2Table and solves every scramble with its solveScramble (the
+// interactive one, in apps/vintaro/interactive_search.cpp, prints through printSolution); runs
+// with options go through the same loops with the library's Solver. Not part of the library.
 #pragma once
 
 #include <cstdint>

@@ -14,9 +14,16 @@ namespace vtr::app::solver {
 
 int runSession(std::istream& in, std::ostream& out, std::ostream& err, const MillisClock& clock,
                const TableChoice& table) {
-    out << "Vintaro: optimal solutions for the 14-dial puzzle\n";
+    out << kBanner;
     const std::optional<Solver> solver = startSolver(out, err, table);
     if (!solver) return kExitTableFile;
+    return promptLoop(in, out, clock, [&](const Scramble& scramble) {
+        writeSearchReport(out, solver->report(scramble));
+    });
+}
+
+int promptLoop(std::istream& in, std::ostream& out, const MillisClock& clock,
+               const std::function<void(const Scramble&)>& solve) {
     for (;;) {
         out << '\n';
         std::optional<Scramble> scramble;
@@ -28,7 +35,7 @@ int runSession(std::istream& in, std::ostream& out, std::ostream& err, const Mil
             scramble = detail::parseScrambleLine(line);
         }
         const std::int64_t t0 = clock();
-        writeSearchReport(out, solver->report(*scramble));
+        solve(*scramble);
         const std::int64_t t1 = clock();
         out << "\nOptimal solution found in " << static_cast<double>(t1 - t0) / 1000
             << " seconds.\n";

@@ -1,4 +1,8 @@
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <ctime>
+#include <functional>
 #include <iostream>
 
 #include "apps/common/clock.h"
@@ -6,6 +10,7 @@
 #include "apps/common/status.h"
 #include "apps/common/terminal.h"
 #include "apps/vintaro_stats/stats_run.h"
+#include "src/constants.h"
 #include "src/table.h"
 #ifdef VINTARO_WITH_OPTIONS
 #include "apps/vintaro_stats/options.h"
@@ -20,10 +25,28 @@ std::uint32_t clockSeed() {
 
 }  // namespace
 
+// The program started without arguments, on the fixed entry points: the engine seeded, the
+// banner, the move table, the table prepared once, the two questions, then each draw solved in
+// turn by the statistics solveScramble, and the report. The table lives until the process ends.
 int vintaro::vintaroMain() {
-    return vtr::app::stats::runStatistics(std::cin, std::cout, std::cerr, clockSeed(),
-                                          vtr::app::processMillis,
-                                          vtr::app::TableChoice(vtr::detail::kTableFileName));
+    vtr::ScrambleDraws draws(clockSeed());
+    std::cout << vtr::app::stats::kBanner;
+    std::array<std::uint8_t, vtr::detail::kPhase2Moves.size()> phase2Moves{};
+    std::copy(vtr::detail::kPhase2Moves.begin(), vtr::detail::kPhase2Moves.end(),
+              phase2Moves.begin());
+    static std::uint8_t* const phase2Table = new std::uint8_t[vtr::detail::kTableSize];
+    preparePhase2Table(phase2Moves.data(), phase2Table);
+    return vtr::app::stats::askSolveAndReport(
+        std::cin, std::cout, vtr::app::processMillis, 1,
+        [&](const vtr::StatisticsPlan& plan, const std::function<void(std::uint64_t)>& solved) {
+            vtr::Tally tally;
+            for (std::uint64_t i = 0; i < plan.count; ++i) {
+                const vtr::Scramble scramble = draws.next();
+                tally.add(i, scramble, solveScramble(scramble.data(), phase2Table, plan.stopAt));
+                solved(i);
+            }
+            return tally;
+        });
 }
 
 int main(int argc, [[maybe_unused]] char** argv) {

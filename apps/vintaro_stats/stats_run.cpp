@@ -46,7 +46,7 @@ void writeReport(std::ostream& out, std::int64_t millis, const vtr::Tally& tally
 
 std::optional<Solver> startRun(std::ostream& out, std::ostream& err, const TableChoice& table,
                                const LengthsRequest& lengths) {
-    out << "Vintaro (Statistics Version)\n";
+    out << kBanner;
     return startSolver(out, err, table, lengths);
 }
 
@@ -56,6 +56,14 @@ int runStatistics(std::istream& in, std::ostream& out, std::ostream& err, std::u
     ScrambleDraws draws(seed);
     const std::optional<Solver> solver = startRun(out, err, table, lengths);
     if (!solver) return kExitTableFile;
+    return askSolveAndReport(in, out, clock, threads,
+                             [&](const vtr::StatisticsPlan& plan, const auto& solved) {
+                                 return vtr::solveDraws(draws, *solver, plan, solved);
+                             });
+}
+
+int askSolveAndReport(std::istream& in, std::ostream& out, const MillisClock& clock,
+                      unsigned threads, const SolvingLoop& loop) {
     out << "How many random solves?\n";
     const int solveCount = readAnswer(in);
     out << "How many moves to stop searching at? (Enter 0 for optimal solves.)\n";
@@ -68,7 +76,7 @@ int runStatistics(std::istream& in, std::ostream& out, std::ostream& err, std::u
     // On one thread each solve is followed at once by its progress mark.
     plan.blockSolves = threads == 1 ? 1 : vtr::kBlockSolves;
     const std::int64_t t0 = clock();
-    const vtr::Tally tally = vtr::solveDraws(draws, *solver, plan, [&](std::uint64_t i) {
+    const vtr::Tally tally = loop(plan, [&](std::uint64_t i) {
         if (i % 100 == 0) {
             out << ' ' << i;
             if (i % 1000 == 900) out << '\n';

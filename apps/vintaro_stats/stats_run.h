@@ -1,5 +1,5 @@
 // One run of the statistics program: banner, table preparation, the two questions, the
-// solving loop over random scrambles (the library's) and the report. Everything it touches comes
+// solving loop over random scrambles and the report. Everything it touches comes
 // in as a parameter. The report writer here serves every way the program runs: the run that asks
 // its questions and the runs that options describe, on one thread or many, whole or one shard
 // of a larger run, or a merge of shards.
@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 
@@ -16,6 +17,19 @@
 #include "apps/common/table_start.h"
 
 namespace vtr::app::stats {
+
+// The banner, the run's first line.
+inline constexpr const char* kBanner = "Vintaro (Statistics Version)\n";
+
+// The solving loop of a run: solves the plan's draws in order, calling `solved` with each one's
+// index after it is counted, and returns their tally.
+using SolvingLoop = std::function<vtr::Tally(const vtr::StatisticsPlan& plan,
+                                             const std::function<void(std::uint64_t)>& solved)>;
+
+// The run once the table is ready: the two questions on `in`, the loop over the draws on
+// `threads` threads with its progress marks, and the report. Returns 0.
+int askSolveAndReport(std::istream& in, std::ostream& out, const MillisClock& clock,
+                      unsigned threads, const SolvingLoop& loop);
 
 // One answer: a decimal integer by formatted extraction; 0 when none can be read or it lies
 // outside the 32-bit range, in which case `in` is left failed.

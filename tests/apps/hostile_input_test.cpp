@@ -385,7 +385,7 @@ TEST_F(Failures, FullStandardOutputGivesStatusFour) {
 #endif
 }
 
-// As under "ulimit -v 8000": the table's buffer cannot be had. With a little more, the table fits
+// As under "ulimit -v 5000": the table's buffer cannot be had. With a little more, the table fits
 // but a second thread's stack does not.
 TEST_F(Failures, AddressSpaceLimitGivesStatusFive) {
     if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer needs far more address space";
@@ -410,7 +410,7 @@ TEST_F(Failures, AddressSpaceLimitGivesStatusFive) {
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.what);
         const Outcome outcome =
-            run({c.exe, dir(), c.input, addressSpaceLimit(8000 * 1024), c.args});
+            run({c.exe, dir(), c.input, addressSpaceLimit(5000 * 1024), c.args});
         EXPECT_EQ(outcome.status, c.status);
         EXPECT_EQ(outcome.out, c.out);
         EXPECT_EQ(outcome.err, c.err);

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Packs the npm package and installs the tarball, offline, into a scratch project with the tests
-# that run against the installed package (package_test.mjs, example.ts, page.html).
+# that run against the installed package (package_test.mjs, example.ts, page.html, worker.js).
 #
 #   install.sh PACKAGE_DIR WORK_DIR VERSION
 #
@@ -25,4 +25,4 @@ cat >package.json <<JSON
 { "name": "vintaro-scratch", "version": "0.0.0", "private": true, "type": "module" }
 JSON
 npm install --offline "$tarball" >/dev/null
-cp "$here/package_test.mjs" "$here/example.ts" "$here/tsconfig.json" "$here/page.html" .
+cp "$here/package_test.mjs" "$here/example.ts" "$here/tsconfig.json" "$here/page.html" "$here/worker.js" .

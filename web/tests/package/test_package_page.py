@@ -1,7 +1,8 @@
 """The installed npm package in Chromium: a plain page (page.html, no bundler) imports it
 through an import map from the scratch project that install.sh made, served on 127.0.0.1, and
-solves; its solutions are held against vintaro --batch. Run through ctest, which sets the paths
-(VINTARO_NPM_PROJECT, VINTARO_EXE, Chromium, chromedriver)."""
+solves, and so does a module worker (worker.js) that imports it by its path; its solutions are
+held against vintaro --batch. Run through ctest, which sets the paths (VINTARO_NPM_PROJECT,
+VINTARO_EXE, Chromium, chromedriver)."""
 
 import functools
 import http.server
@@ -88,7 +89,7 @@ def batch_jsonl(scrambles):
     return [json.loads(line) for line in run.stdout.splitlines()]
 
 
-def test_a_plain_page_imports_the_installed_package_and_solves(driver, base_url):
+def test_a_plain_page_and_its_worker_import_the_installed_package_and_solve(driver, base_url):
     scrambles = [README_SCRAMBLE, [0] * 14, [11, 11, 0, 11, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0]]
     scrambles += [[(7 * i + 5 * d * d) % 12 for d in range(14)] for i in range(12)]
     fragment = urllib.parse.quote(json.dumps(scrambles))
@@ -113,6 +114,10 @@ def test_a_plain_page_imports_the_installed_package_and_solves(driver, base_url)
     assert got == expected
     assert page["isa"] == "simd128"
     assert page["error"] == "RangeError: solve: a scramble is 14 integers, not 3"
+    assert page["inWorker"] == [
+        {"solution": page["solutions"][0]},
+        {"error": "RangeError: solve: a scramble is 14 integers, not 3"},
+    ]
     with open(os.path.join(env("VINTARO_NPM_PROJECT"), "node_modules/vintaro/package.json")) as f:
         assert page["version"] == json.load(f)["version"]
     errors = [entry for entry in driver.get_log("browser") if entry["level"] == "SEVERE"]

@@ -49,6 +49,7 @@ for (const program of programs) {
 }
 
 let bytes = 0;
-const files = readdirSync(pageDir).filter((f) => statSync(path.join(pageDir, f)).isFile());
+// The page's own files and its copy of the npm package (vintaro/).
+const files = readdirSync(pageDir, { recursive: true }).filter((f) => statSync(path.join(pageDir, f)).isFile());
 for (const file of files) bytes += statSync(path.join(pageDir, file)).size;
 console.log(`page folder: ${files.length} files, ${bytes} bytes (${(bytes / 1024).toFixed(0)} KiB)`);

@@ -39,6 +39,7 @@ test_packages=(
     python3-matplotlib           # the test of the plotting example
     googletest                   # GoogleTest's sources, compiled for WebAssembly (and cross builds)
     chromium chromium-driver python3-selenium  # the web page's tests in a real browser
+    node-typescript              # the npm package's declarations checked against an example (tsc)
     clang-format                 # the check that every C++ file is formatted (.clang-format)
 )
 

@@ -1,7 +1,7 @@
 // The page: the two faces drawn from the move table, setting a scramble (dials, text, random,
 // the address), solving in a worker, stepping through the solution, and the statistics run in a
-// second worker. The module (vintaro.mjs) reads text and applies moves here; the workers solve.
-import createVintaro from './vintaro.mjs';
+// second worker. The module (vintaro/) reads text and applies moves here; the workers solve.
+import { loadModule as createVintaro } from './vintaro/module.js';
 import { placeDials } from './faces.js';
 
 const DIALS = 14;

@@ -1,7 +1,8 @@
-// The page's view of the library, for JavaScript (embind): the move table, reading a scramble
-// typed as 14 integers or as moves, moves applied, the solver and the statistics program's
-// draws. Plain values cross as JavaScript arrays and objects; nothing here throws into
-// JavaScript: every input is checked first and faults come back as text.
+// The library's view for JavaScript (embind), under the npm package and the page: the move table,
+// reading a scramble typed as 14 integers or as moves, reading move text alone, moves applied,
+// the solver and the statistics program's draws. Plain values cross as JavaScript arrays and
+// objects; nothing here throws into JavaScript: every input is checked first and faults come
+// back as text.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 #include <vintaro/vintaro.h>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "src/move_text.h"
 #include "src/scramble_line.h"
 #include "src/table.h"
 
@@ -60,6 +62,21 @@ val readScramble(const std::string& text) {
         result.set("error", std::string("type 14 integers or a move sequence"));
     } else {
         result.set("scramble", arrayOf(reading.scramble));
+    }
+    return result;
+}
+
+// The scramble that move text makes from all zeros, read as vtr::scrambleFromMoves reads it:
+// {scramble} or {error}.
+val movesScramble(const std::string& text) {
+    vtr::detail::MoveTextReader reader;
+    reader.feed(text);
+    const auto status = reader.finish();
+    val result = val::object();
+    if (status.ok()) {
+        result.set("scramble", arrayOf(reader.scramble()));
+    } else {
+        result.set("error", status.detail());
     }
     return result;
 }
@@ -145,6 +162,7 @@ std::string version() {
 EMSCRIPTEN_BINDINGS(vintaro) {
     emscripten::function("moveSlots", &moveSlots);
     emscripten::function("readScramble", &readScramble);
+    emscripten::function("movesScramble", &movesScramble);
     emscripten::function("applyMove", &applyMove);
     emscripten::function("isa", &isa);
     emscripten::function("version", &version);

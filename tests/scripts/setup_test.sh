@@ -192,6 +192,7 @@ googletest
 chromium
 chromium-driver
 python3-selenium
+node-typescript
 clang-format
 clang
 libclang-rt-14-dev

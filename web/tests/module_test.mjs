@@ -1,21 +1,16 @@
-// The page's module under Node: the table it makes passes the programs' hash check, it solves
-// as the programs do, reads scrambles as batch input does, and the placement of the dials
-// derived from its move table fits that table.
+// The page's module under Node, loaded as the page loads it (through its copy of the npm
+// package): the table it makes passes the programs' hash check, it solves as the programs do,
+// reads scrambles as batch input does and move text alone, its vector level is simd128, and the
+// placement of the dials derived from its move table fits that table.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import path from 'node:path';
 import test from 'node:test';
 import { pathToFileURL } from 'node:url';
 
 const dir = process.env.VINTARO_WEB_DIR;
-// The module, an ES module made for the browser too, expects under Node the names a CommonJS
-// module has; its .wasm file is handed to it.
-globalThis.__dirname = dir;
-globalThis.require = createRequire(import.meta.url);
-const { default: createVintaro } = await import(pathToFileURL(path.join(dir, 'vintaro.mjs')).href);
+const { loadModule } = await import(pathToFileURL(path.join(dir, 'vintaro', 'module.js')).href);
 const { placeDials } = await import(pathToFileURL(path.join(dir, 'faces.js')).href);
-const vintaro = await createVintaro({ wasmBinary: readFileSync(path.join(dir, 'vintaro.wasm')) });
+const vintaro = await loadModule();
 
 test('the table is made and checked, and known scrambles solve as the programs print them', () => {
   const solver = new vintaro.Solver();
@@ -48,6 +43,11 @@ test('scrambles read as batch input reads them, moves as the scramble they make'
   for (const [text, expected] of rows) assert.deepEqual(vintaro.readScramble(text), expected, text);
   assert.deepEqual(vintaro.applyMove([11, 11, 0, 11, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0], 0, 1), Array(14).fill(0));
   assert.equal(vintaro.applyMove([0], 0, 1), null);
+  // Move text alone, whatever its first character.
+  assert.deepEqual(vintaro.movesScramble("UDDD u'"), { scramble: [11, 11, 0, 11, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0] });
+  assert.deepEqual(vintaro.movesScramble(''), { scramble: Array(14).fill(0) });
+  assert.deepEqual(vintaro.movesScramble('1 2'), { error: 'not a move name at character 1' });
+  assert.equal(vintaro.isa(), 'simd128');
 });
 
 test('the draws of a seed are the statistics program\'s', () => {

@@ -13,6 +13,7 @@ import time
 import pytest
 
 import vintaro
+from vintaro.census import duration
 
 distributed = pytest.importorskip("vintaro.distributed")
 pytest.importorskip("dask.distributed")
@@ -30,8 +31,12 @@ REPORT_FIELDS = {
     "estimate",
     "seconds",
     "core_seconds",
+    "missing",
+    "interval_method",
+    "projection",
 }
-TIMES = {"seconds", "core_seconds"}
+MANIFEST = "vintaro-census.json"
+TIMES = {"seconds", "core_seconds", "projection"}
 
 
 @pytest.fixture
@@ -54,9 +59,11 @@ def in_process(first, end):
     return counts
 
 
-def expected_report(counts, done, total, sample=None):
+def expected_report(counts, done, total, sample=None, missing=()):
     positions = sum(counts)
     return {
+        "missing": [list(r) for r in missing],
+        "interval_method": None if sample is None else distributed.INTERVAL_METHOD,
         "counts": counts,
         "positions": positions,
         "mean": sum(k * n for k, n in enumerate(counts)) / positions,
@@ -85,7 +92,7 @@ def files_of(folder):
     """Name -> (inode, modification time, bytes) of the results files in `folder`."""
     out = {}
     for entry in os.scandir(folder):
-        if entry.name.endswith(".json") and not entry.name.startswith("."):
+        if entry.name.endswith(".json") and entry.name[0] != "." and entry.name != MANIFEST:
             stat = entry.stat()
             with open(entry.path, "rb") as f:
                 out[entry.name] = (stat.st_ino, stat.st_mtime_ns, f.read())
@@ -224,7 +231,10 @@ def test_the_whole_census_before_any_count(tmp_path):
         "complete": False,
         "sample": None,
         "estimate": None,
+        "missing": [[0, 13_635_404]],
+        "interval_method": None,
     }
+    assert report["projection"] is None
     with pytest.raises(ValueError, match="no client"):
         distributed.census(None, tmp_path, classes=(0, 1))
 
@@ -246,8 +256,22 @@ def test_command_reports_as_text_what_it_reports_as_json(client, tmp_path):
         f"{k:>6}  {n:>20}  {n / report['positions']:>12.6e}" for k, n in enumerate(report["counts"])
     ]
     expected += [f"Positions: {report['positions']}", f"Mean: {report['mean']:.6f}"]
-    assert lines[:-1] == expected
-    assert lines[-1].startswith("Took ")
+    took = lines[len(expected)]
+    assert took.startswith("Took ") and took.endswith(
+        f" seconds; the counts took {report['core_seconds']:.1f} seconds of processor time"
+    )
+    projection, whole = report["projection"], report["projection"]["census_core_seconds"]
+    cores = projection["cores_here"]
+    assert cores == os.cpu_count() and whole == pytest.approx(
+        report["core_seconds"] / 6 * 13_635_404
+    )
+    expected += [
+        took,
+        f"Processor time per coset: {projection['core_seconds_per_coset'] * 1000:.2f} ms",
+        f"The whole census: {duration(whole)} of processor time: {duration(whole / cores)} on "
+        f"the {cores} cores here, {duration(whole / 100)} on 100 cores",
+    ]
+    assert lines == expected
 
 
 @pytest.mark.parametrize(
@@ -303,3 +327,152 @@ def test_progress_bar_on_a_terminal_only():
         bar.finish()
         expected = "\rcensus [" + "." * 40 + "] 0/4\rcensus [" + "#" * 30 + "." * 10 + "] 3/4\n"
         assert stream.text == (expected if tty else "")
+
+
+def folder_state(folder):
+    """Every entry of `folder` with its bytes and mode: what "nothing written" compares."""
+    return {e.name: (e.stat().st_mode, open(e.path, "rb").read()) for e in os.scandir(folder)}
+
+
+@pytest.fixture
+def census_folder(client, tmp_path):
+    """A census folder cut in chunks of 4, classes 0..7 counted."""
+    folder = tmp_path / "census"
+    distributed.census(client, folder, classes=(0, 8), chunk=4)
+    return folder
+
+
+@pytest.fixture
+def sample_folder(client, tmp_path):
+    """The folder of a sample of seed 5 cut in chunks of 4, cosets 0..7 counted."""
+    folder = tmp_path / "sample"
+    distributed.census(client, folder, sample=8, seed=5, chunk=4)
+    return folder
+
+
+def put(folder, name, source):
+    (folder / name).write_bytes(source.read_bytes())
+
+
+# Each row: the folder, what is done to it first, the options of the run, the line it ends with.
+REFUSED = [
+    ("census", None, ["--chunk", "8"], "{folder} is cut in chunks of 4, not 8"),
+    (
+        "census",
+        None,
+        ["--sample", "4", "--seed", "5"],
+        "{folder} holds the census, not the sample of seed 5",
+    ),
+    (
+        "sample",
+        None,
+        ["--sample", "8", "--seed", "6"],
+        "{folder} holds the sample of seed 5, not the sample of seed 6",
+    ),
+    ("sample", None, [], "{folder} holds the sample of seed 5, not the census"),
+    (
+        "sample",
+        None,
+        ["--sample", "8", "--seed", "5", "--chunk", "10"],
+        "{folder} is cut in chunks of 4, not 10",
+    ),
+    (
+        "census",
+        None,
+        ["--classes", "2:8"],
+        "classes 2..7 cut the finished range 0..3 ({folder}/classes-00000000-00000004.json): "
+        "ask for classes that begin and end where the folder's files do",
+    ),
+    (
+        "census",
+        lambda census, sample: put(
+            census, "sample-5-00000000-00000004.json", sample / "sample-5-00000000-00000004.json"
+        ),
+        ["--classes", "0:8"],
+        "{folder}/sample-5-00000000-00000004.json is a results file of the sample of seed 5, "
+        "not of the census: move it out of the folder",
+    ),
+    (
+        "census",
+        lambda census, sample: put(
+            census, "classes-00000002-00000006.json", census / "classes-00000004-00000008.json"
+        ),
+        ["--classes", "0:8"],
+        "{folder}/classes-00000002-00000006.json is not a range of the folder's chunks of 4 "
+        "classes: move it out of the folder",
+    ),
+    (
+        "census",
+        lambda census, sample: put(
+            census, "classes-00000001-00000003.json", census / "classes-00000004-00000008.json"
+        ),
+        ["--classes", "0:8"],
+        "{folder}/classes-00000000-00000004.json and {folder}/classes-00000001-00000003.json "
+        "overlap: their classes 1..2 would be counted twice; move one out of the folder",
+    ),
+    (
+        "census",
+        lambda census, sample: (census / "vintaro-census.json").write_text("{}"),
+        ["--classes", "0:8"],
+        "{folder}/vintaro-census.json: not a manifest of a results folder",
+    ),
+]
+
+
+@pytest.mark.parametrize("which, change, args, line", REFUSED)
+@pytest.mark.parametrize("report", [False, True], ids=["run", "report"])
+def test_a_folder_for_something_else_is_refused_and_left_as_it_is(
+    census_folder, sample_folder, which, change, args, line, report
+):
+    folder = census_folder if which == "census" else sample_folder
+    if change:
+        change(census_folder, sample_folder)
+    before = folder_state(folder)
+    run = run_census("--results", str(folder), *args, *(["--report"] if report else []))
+    assert (run.returncode, run.stdout) == (2, "")
+    assert run.stderr == f"python3 -m vintaro.census: {line.format(folder=folder)}\n"
+    assert folder_state(folder) == before
+
+
+def test_finished_ranges_are_found_whatever_a_run_asks(client, tmp_path):
+    address = ["--scheduler", client.scheduler.address, "--results", str(tmp_path)]
+    for classes in ("0:3", "0:6", "6:13", "0:13"):
+        run = run_census(*address, "--classes", classes, "--chunk", "4", "--format", "json")
+        assert run.returncode == 0 and run.stderr == ""
+    # Every class counted once, in the ranges the runs left.
+    assert sorted(files_of(tmp_path)) == [
+        f"classes-{a:08d}-{b:08d}.json"
+        for a, b in [(0, 3), (3, 4), (4, 6), (6, 8), (8, 12), (12, 13)]
+    ]
+    assert without(json.loads(run.stdout), TIMES) == without(
+        expected_report(in_process(0, 13), 13, 13), {"estimate"}
+    ) | {"estimate": None}
+    whole = run_census("--results", str(tmp_path), "--report", "--format", "json")
+    assert whole.returncode == 0 and whole.stderr == ""
+    report = json.loads(whole.stdout)
+    assert report["counts"] == in_process(0, 13) and report["classes_done"] == 13
+    assert report["missing"] == [[13, 13_635_404]] and not report["complete"]
+    projection = report["projection"]
+    assert projection["rest_core_seconds"] == pytest.approx(
+        report["core_seconds"] / 13 * (13_635_404 - 13)
+    )
+
+
+def test_only_regular_files_are_read_and_files_are_made_with_the_umask(client, tmp_path):
+    args = ["--scheduler", client.scheduler.address, "--results", str(tmp_path)]
+    args += ["--classes", "0:8", "--chunk", "4"]
+    os.mkfifo(tmp_path / "classes-00000004-00000008.json")
+    report = run_census(*args, "--report", timeout=120)
+    assert report.returncode == 0
+    assert report.stderr == (
+        f"python3 -m vintaro.census: damaged results file {tmp_path}/classes-00000004-00000008.json"
+        f": not readable ({tmp_path}/classes-00000004-00000008.json is not a regular file); its "
+        "range is not counted\n"
+    )
+    run = run_census(*args, timeout=120, preexec_fn=lambda: os.umask(0o027))
+    assert run.returncode == 0
+    assert {name: mode & 0o7777 for name, (mode, _) in folder_state(tmp_path).items()} == {
+        "vintaro-census.json": 0o640,
+        "classes-00000000-00000004.json": 0o640,
+        "classes-00000004-00000008.json": 0o640,
+    }

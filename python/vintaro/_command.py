@@ -3,8 +3,12 @@ they run on, their progress bar, their errors."""
 
 import argparse
 import contextlib
+import logging
 import os
+import signal
 import sys
+import tempfile
+import warnings
 
 
 class UsageError(Exception):
@@ -31,6 +35,11 @@ class Parser(argparse.ArgumentParser):
         )
         self.add_argument(
             "--format", choices=["text", "json"], default="text", help="report as text or json"
+        )
+        self.add_argument(
+            "--verbose",
+            action="store_true",
+            help="show Dask's own log messages and warnings (by default only failures are said)",
         )
 
     def parse_args(self, args=None, namespace=None):
@@ -65,25 +74,58 @@ def whole(low, high):
     return parse
 
 
+def quiet(verbose):
+    """Keeps Dask's log messages and warnings, and asyncio's, off standard error unless
+    `verbose`: a run that goes well prints its report and progress only, and one that fails says
+    why in one line of its own."""
+    if verbose:
+        return
+    warnings.simplefilter("ignore")
+    for name in ["distributed", "asyncio", "tornado", "bokeh"] + [
+        name for name in logging.root.manager.loggerDict if name.startswith("distributed.")
+    ]:
+        logging.getLogger(name).setLevel(logging.CRITICAL + 1)
+
+
 @contextlib.contextmanager
 def client_for(options):
     """A Dask client: of the scheduler at --scheduler, or of a local cluster of worker processes
-    (one thread each) started for the run and stopped after it."""
-    from dask.distributed import Client, LocalCluster
+    (one thread each) started for the run and stopped after it. The local cluster listens on the
+    loopback only, on ports the system chooses, and serves no web pages: the HTTP servers this
+    Dask starts even without a dashboard have no routes. Its workers keep their scratch files
+    in a folder of the run's own."""
+    import dask
+    from dask.distributed import Client, LocalCluster, Nanny
 
+    class QuietNanny(Nanny):
+        # A worker's HTTP server listens on the loopback like the rest; its dashboard is off
+        # (LocalCluster turns it on with any address given).
+        def __init__(self, *args, **kwargs):
+            super().__init__(*args, **{**kwargs, "dashboard": False})
+
+    verbose = getattr(options, "verbose", False)
+    quiet(verbose)
     if options.scheduler:
         with Client(options.scheduler, timeout="30s") as client:
             yield client
         return
     workers = options.workers or os.cpu_count() or 1
-    with LocalCluster(
-        n_workers=workers,
-        threads_per_worker=1,
-        processes=True,
-        host="127.0.0.1",
-        dashboard_address=None,
-    ) as cluster, Client(cluster) as client:
-        yield client
+    no_routes = {"distributed.scheduler.http.routes": [], "distributed.worker.http.routes": []}
+    with dask.config.set(no_routes), tempfile.TemporaryDirectory(prefix="vintaro-dask-") as scratch:
+        with LocalCluster(
+            n_workers=workers,
+            threads_per_worker=1,
+            processes=True,
+            host="127.0.0.1",
+            scheduler_port=0,
+            dashboard_address="127.0.0.1:0",
+            scheduler_kwargs={"dashboard": False},
+            worker_dashboard_address="127.0.0.1:0",
+            worker_class=QuietNanny,
+            local_directory=scratch,
+            silence_logs=logging.WARN if verbose else logging.CRITICAL + 1,
+        ) as cluster, Client(cluster) as client:
+            yield client
 
 
 class ProgressBar:
@@ -121,17 +163,42 @@ def fail(name, message, status):
     return status
 
 
-def run(name, bar, work):
+class Stopped(BaseException):
+    """SIGINT or SIGTERM came: the command ends with status 128 + the signal's number."""
+
+    def __init__(self, number):
+        super().__init__(number)
+        self.number = number
+
+
+def _stop(number, frame):
+    # A second signal while the first one's stop is under way ends the process at once.
+    for each in (signal.SIGINT, signal.SIGTERM):
+        signal.signal(each, lambda n, f: os._exit(128 + n))
+    raise Stopped(number)
+
+
+def run(name, bar, work, stopped="stopped"):
     """Runs work() and ends the progress bar: (0, its result), or, when it raises, one line on
     standard error and (2, None) for a ValueError (a bad value), (1, None) for an OSError or a
-    RuntimeError."""
+    RuntimeError. SIGINT (Ctrl-C) and SIGTERM stop the work: one line, "stopped by SIGINT; "
+    followed by `stopped`, and (130, None) or (143, None)."""
+    for each in (signal.SIGINT, signal.SIGTERM):
+        signal.signal(each, _stop)
     try:
-        result = work()
+        try:
+            result = work()
+        finally:
+            bar.finish()
+    except Stopped as stop:
+        return (
+            fail(
+                name, f"stopped by {signal.Signals(stop.number).name}; {stopped}", 128 + stop.number
+            ),
+            None,
+        )
     except ValueError as error:
-        bar.finish()
         return fail(name, str(error), 2), None
     except (OSError, RuntimeError) as error:
-        bar.finish()
         return fail(name, str(error), 1), None
-    bar.finish()
     return 0, result

@@ -86,6 +86,21 @@ def _options(argv):
     return options
 
 
+#: Missing ranges named in the text report; the JSON report has them all.
+_SHOWN = 8
+
+
+def duration(seconds):
+    """A time to read at a glance: 42 s, 17 min, 5.3 hours, 2.1 days."""
+    if seconds < 100:
+        return f"{seconds:.0f} s"
+    if seconds < 6000:
+        return f"{seconds / 60:.0f} min"
+    if seconds < 48 * 3600:
+        return f"{seconds / 3600:.1f} hours"
+    return f"{seconds / 86400:.1f} days"
+
+
 def _text(report):
     lines = []
     if report["sample"] is not None:
@@ -119,10 +134,36 @@ def _text(report):
     lines.append(f"Positions: {report['positions']}{checked}")
     mean = report["mean"]
     lines.append(f"Mean: {mean:.6f}" if mean is not None else "Mean: none")
+    unit = "classes" if report["sample"] is None else "cosets"
+    if report["missing"]:
+        shown = [f"{lo}..{hi - 1}" for lo, hi in report["missing"][:_SHOWN]]
+        more = len(report["missing"]) - len(shown)
+        lines.append(
+            f"Missing: {unit} {', '.join(shown)}" + (f" and {more} ranges more" if more else "")
+        )
     lines.append(
         f"Took {report['seconds']:.1f} seconds; the counts took {report['core_seconds']:.1f} "
         "seconds of processor time"
     )
+    projection = report["projection"]
+    if projection is not None:
+        cores = projection["cores_here"]
+
+        def spent(core_seconds):
+            return (
+                f"{duration(core_seconds)} of processor time: {duration(core_seconds / cores)} "
+                f"on the {cores} cores here, {duration(core_seconds / 100)} on 100 cores"
+            )
+
+        lines.append(
+            f"Processor time per coset: {projection['core_seconds_per_coset'] * 1000:.2f} ms"
+        )
+        if report["missing"]:
+            lines.append(f"The rest: {spent(projection['rest_core_seconds'])}")
+        if report["sample"] is not None or report["classes_total"] != len(distributed._classes()):
+            lines.append(f"The whole census: {spent(projection['census_core_seconds'])}")
+    if report["interval_method"] is not None:
+        lines.append(f"Intervals: {report['interval_method']}")
     return "\n".join(lines) + "\n"
 
 
@@ -152,7 +193,9 @@ def main(argv=None):
                 report = distributed.census(client, progress=bar, log=log, **arguments)
         return report
 
-    status, report = _command.run(_NAME, bar, count)
+    status, report = _command.run(
+        _NAME, bar, count, "the finished ranges are kept: the same command again resumes"
+    )
     if status:
         return status
     report["seconds"] = time.monotonic() - started

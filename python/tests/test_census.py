@@ -34,9 +34,10 @@ REPORT_FIELDS = {
     "missing",
     "interval_method",
     "projection",
+    "chunk",
 }
 MANIFEST = "vintaro-census.json"
-TIMES = {"seconds", "core_seconds", "projection"}
+TIMES = {"seconds", "core_seconds", "projection", "chunk"}
 
 
 @pytest.fixture
@@ -287,6 +288,30 @@ def test_command_reports_as_text_what_it_reports_as_json(client, tmp_path):
         (["--sample", "3", "--seed", "1", "--classes", "0:4"], "exclude each other"),
         (["--chunk", "0"], "must be at least 1"),
         (["--format", "xml"], "invalid choice"),
+        (
+            ["--sample", "429981697", "--seed", "1"],
+            "a sample of 429981697 cosets is more than the 429981696 cosets there are",
+        ),
+        (
+            ["--chunk", "13635405"],
+            "a chunk of 13635405 is more than the 13635404 classes there are",
+        ),
+        (
+            ["--chunk", "1"],
+            "a chunk of 1 cuts the 13635404 classes to count into 13635404 ranges, more than "
+            "100000: count at most 50000 classes at a time, or use a chunk of at least 273 in a "
+            "new folder",
+        ),
+        (
+            ["--sample", "10000000", "--seed", "1", "--chunk", "10"],
+            "a chunk of 10 cuts the 10000000 cosets to count into 1000000 ranges, more than "
+            "100000: count at most 500000 cosets at a time, or use a chunk of at least 200 in a "
+            "new folder",
+        ),
+        (
+            ["--workers", str(os.cpu_count() + 1)],
+            f"--workers {os.cpu_count() + 1}: more than the {os.cpu_count()} cores here",
+        ),
         (["--workers", "-1"], "must be at least 1"),
         (["--workers", "2", "--scheduler", "tcp://127.0.0.1:1"], "not with --scheduler"),
     ],
@@ -294,8 +319,10 @@ def test_command_reports_as_text_what_it_reports_as_json(client, tmp_path):
 def test_bad_options_end_with_status_2(tmp_path, args, message):
     run = run_census("--results", str(tmp_path), *args)
     assert run.returncode == 2 and run.stdout == ""
-    assert message in run.stderr
-    assert not any(files_of(tmp_path))
+    # One line: argparse's usage comes before it for the options it checks itself.
+    *usage, line = run.stderr.splitlines()
+    assert message in line and (not usage or usage[0].startswith("usage: "))
+    assert not any(os.scandir(tmp_path))
 
 
 def test_without_results_folder_status_2():
@@ -476,3 +503,34 @@ def test_only_regular_files_are_read_and_files_are_made_with_the_umask(client, t
         "classes-00000000-00000004.json": 0o640,
         "classes-00000004-00000008.json": 0o640,
     }
+
+
+@pytest.mark.parametrize("number, status", [(signal.SIGINT, 130), (signal.SIGTERM, 143)])
+def test_a_signal_stops_a_run_with_one_line_and_the_next_resumes(client, tmp_path, number, status):
+    args = ["--scheduler", client.scheduler.address, "--results", str(tmp_path)]
+    args += ["--classes", "0:288", "--chunk", "24", "--format", "json"]
+    run = subprocess.Popen(
+        [sys.executable, "-m", "vintaro.census", *args],
+        stdin=subprocess.DEVNULL,
+        stdout=subprocess.PIPE,
+        stderr=subprocess.PIPE,
+        text=True,
+    )
+    deadline = time.monotonic() + 120
+    while len(files_of(tmp_path)) < 2 and time.monotonic() < deadline and run.poll() is None:
+        time.sleep(0.01)
+    run.send_signal(number)
+    out, err = run.communicate(timeout=60)
+    done = files_of(tmp_path)
+    assert 2 <= len(done) < 12, "the run was not stopped half-way"
+    assert (run.returncode, out) == (status, "")
+    assert err == (
+        f"python3 -m vintaro.census: stopped by {signal.Signals(number).name}; the finished "
+        "ranges are kept: the same command again resumes\n"
+    )
+    again = run_census(*args)
+    assert again.returncode == 0 and again.stderr == ""
+    after = files_of(tmp_path)
+    assert {name: after[name] for name in done} == done and len(after) == 12
+    report = json.loads(again.stdout)
+    assert without(report, TIMES | {"estimate"}) == expected_report(in_process(0, 288), 288, 288)

@@ -46,6 +46,9 @@ class Parser(argparse.ArgumentParser):
         options = super().parse_args(args, namespace)
         if options.scheduler is not None and options.workers is not None:
             self.error("--workers is for the local cluster, not with --scheduler")
+        cores = os.cpu_count() or 1
+        if options.workers is not None and options.workers > cores:
+            self.error(f"--workers {options.workers}: more than the {cores} cores here")
         return options
 
 

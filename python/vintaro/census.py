@@ -189,6 +189,7 @@ def main(argv=None):
             None, compute=False, log=log if options.report else lambda message: None, **arguments
         )
         if not options.report and report["classes_done"] < report["classes_total"]:
+            distributed.check_ranges(report)
             with _command.client_for(options) as client:
                 report = distributed.census(client, progress=bar, log=log, **arguments)
         return report

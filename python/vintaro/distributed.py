@@ -317,6 +317,13 @@ def _bounded_chunk(chunk, limit, unit):
     return chunk
 
 
+def check_ranges(report):
+    """ValueError when what the report (of compute=False) says is missing would be cut into more
+    than MAX_RANGES ranges: what census() with a client would refuse, said before a cluster is
+    started for it."""
+    _cut(report["missing"], report["chunk"], "classes" if report["sample"] is None else "cosets")
+
+
 def _cut(gaps, chunk, unit):
     """The gaps cut at the multiples of the chunk: the ranges to count. ValueError, before
     anything is built, when they would be more than MAX_RANGES."""
@@ -512,6 +519,7 @@ def _report(plan, folder, started):
         "missing": missing,
         "interval_method": None,
         "projection": None,
+        "chunk": folder.chunk,
     }
     if report["complete"] and positions != POSITIONS:
         raise RuntimeError(
@@ -567,6 +575,7 @@ def census(
         core_seconds  processor time of the tasks behind the counts, in this run or before
         missing       the classes (with sample: cosets) not counted, as [A, B) pairs
         interval_method  None, or how the estimate's intervals are made (INTERVAL_METHOD)
+        chunk         the folder's chunk (what `chunk` was, or the folder's own when None)
         projection    None before anything is counted, or {"core_seconds_per_coset": measured,
                       "rest_core_seconds": what is missing would take, "census_core_seconds":
                       what the whole census would take, "cores_here": os.cpu_count()}

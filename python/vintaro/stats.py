@@ -16,6 +16,8 @@ import sys
 from vintaro import _command, distributed
 
 _NAME = "stats"
+#: Shards the command runs at most: each draws all the scrambles and solves its own.
+MAX_SHARDS = 10_000
 
 
 def text_report(report):
@@ -65,6 +67,12 @@ def main(argv=None):
         help="tasks, each a shard of the draws (default: four per worker thread)",
     )
     options = parser.parse_args(argv)
+    if options.shards is not None and options.shards > max(options.count, 1):
+        parser.error(f"--shards {options.shards}: more than the {options.count} scrambles")
+    if options.shards is not None and options.shards > MAX_SHARDS:
+        parser.error(
+            f"--shards {options.shards}: more than {MAX_SHARDS}, each of which draws every scramble"
+        )
     bar = _command.ProgressBar("stats")
 
     def solve():
@@ -73,7 +81,7 @@ def main(argv=None):
                 client, options.count, options.stop, options.seed, options.shards, progress=bar
             )
 
-    status, report = _command.run(_NAME, bar, solve)
+    status, report = _command.run(_NAME, bar, solve, "nothing is reported")
     if status:
         return status
     if options.format == "json":

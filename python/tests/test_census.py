@@ -136,6 +136,15 @@ def test_a_sample_is_its_cosets_counted_in_process(client, tmp_path):
         assert set(e) == {"share", "low", "high"}
         assert e["share"] == pytest.approx(counts[k] / (12 * 12**6))
         assert 0 <= e["low"] <= e["share"] <= e["high"] <= 1
+    # A length no sampled coset holds: at most the share of cosets that hold it at all, which
+    # 12 cosets without one bound at 95% by the p with (1 - p)**12 = 0.05.
+    unseen = [k for k in range(13) if counts[k] == 0]
+    assert 12 in unseen and 0 in unseen
+    for k in unseen:
+        high = report["estimate"][k]["high"]
+        assert report["estimate"][k] == {"share": 0.0, "low": 0.0, "high": high}
+        assert high > 0 and (1 - high) ** 12 == pytest.approx(0.05)
+    assert report["interval_method"].startswith("cosets as clusters")
     # The per-coset spread: the lengths that vary between cosets get an interval of width.
     assert report["estimate"][10]["high"] > report["estimate"][10]["low"]
     # A larger sample with the same seed extends this one: its first ranges are the same files.

@@ -363,6 +363,23 @@ def test_progress_bar_on_a_terminal_only():
         bar.finish()
         expected = "\rcensus [" + "." * 40 + "] 0/4\rcensus [" + "#" * 30 + "." * 10 + "] 3/4\n"
         assert stream.text == (expected if tty else "")
+    # The rate and the time left once there is enough to go by, from the last two minutes.
+    now = [0.0]
+    stream = Terminal(True)
+    bar = _command.ProgressBar("sample", stream, clock=lambda: now[0])
+    drawn = []
+    for now[0], done in [(0, 0), (4, 3), (10, 6), (130, 96), (250, 100), (400, 130)]:
+        stream.text = ""
+        bar(done, 200)
+        drawn.append(stream.text.split("] ")[1])
+    assert drawn == [
+        "0/200",
+        "3/200",
+        "6/200  36/min, 5 min left\033[K",  # 6 in 10 s; 194 left at 0.6/s: 323 s
+        "96/200  45/min, 2 min left\033[K",  # 90 in the window's 120 s; 104 at 0.75/s
+        "100/200  2/min, 50 min left\033[K",  # 4 in 120 s; 100 at 1/30 s: 3,000 s
+        "130/200  12/min, 6 min left\033[K",  # 30 in 150 s; 70 at 0.2/s: 350 s
+    ]
 
 
 def folder_state(folder):

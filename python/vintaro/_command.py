@@ -2,12 +2,14 @@
 they run on, their progress bar, their errors."""
 
 import argparse
+import collections
 import contextlib
 import logging
 import os
 import signal
 import sys
 import tempfile
+import time
 import warnings
 
 
@@ -131,21 +133,57 @@ def client_for(options):
             yield client
 
 
-class ProgressBar:
-    """A bar on standard error while it is a terminal; nothing otherwise."""
+def duration(seconds):
+    """A time to read at a glance: 42 s, 17 min, 5.3 hours, 2.1 days."""
+    if seconds < 100:
+        return f"{seconds:.0f} s"
+    if seconds < 6000:
+        return f"{seconds / 60:.0f} min"
+    if seconds < 48 * 3600:
+        return f"{seconds / 3600:.1f} hours"
+    return f"{seconds / 86400:.1f} days"
 
-    def __init__(self, label, stream=None):
+
+class ProgressBar:
+    """A bar on standard error while it is a terminal; nothing otherwise. Once the tasks have
+    gone on long enough to say (WINDOW_LEAST seconds and two tasks finished since the bar
+    began), it shows their rate and the time left at that rate, both from the last WINDOW
+    seconds: a run's first tasks, or a cluster that grew or shrank, do not skew it for long."""
+
+    WINDOW = 120.0
+    WINDOW_LEAST = 5.0
+
+    def __init__(self, label, stream=None, clock=time.monotonic):
         self.label = label
         self.stream = stream or sys.stderr
         self.shown = self.stream.isatty()
         self.drawn = False
+        self.clock = clock
+        self.marks = collections.deque()
+
+    def _estimate(self, done, total):
+        now = self.clock()
+        self.marks.append((now, done))
+        while len(self.marks) > 2 and now - self.marks[1][0] >= self.WINDOW:
+            self.marks.popleft()
+        then, before = self.marks[0]
+        if now - then < self.WINDOW_LEAST or done - before < 2:
+            return ""
+        rate = (done - before) / (now - then)
+        return f"  {rate * 60:.3g}/min, {duration((total - done) / rate)} left"
 
     def __call__(self, done, total):
         if not self.shown or total == 0:
             return
+        estimate = self._estimate(done, total)
         width = 40
         filled = width * done // total
-        self.stream.write(f"\r{self.label} [{'#' * filled}{'.' * (width - filled)}] {done}/{total}")
+        self.stream.write(
+            f"\r{self.label} [{'#' * filled}{'.' * (width - filled)}] {done}/{total}{estimate}"
+            "\033[K"
+            if estimate
+            else f"\r{self.label} [{'#' * filled}{'.' * (width - filled)}] {done}/{total}"
+        )
         self.stream.flush()
         self.drawn = True
 

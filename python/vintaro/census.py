@@ -18,6 +18,7 @@ import sys
 import time
 
 from vintaro import _command, distributed
+from vintaro._command import duration
 
 _NAME = "census"
 
@@ -88,17 +89,6 @@ def _options(argv):
 
 #: Missing ranges named in the text report; the JSON report has them all.
 _SHOWN = 8
-
-
-def duration(seconds):
-    """A time to read at a glance: 42 s, 17 min, 5.3 hours, 2.1 days."""
-    if seconds < 100:
-        return f"{seconds:.0f} s"
-    if seconds < 6000:
-        return f"{seconds / 60:.0f} min"
-    if seconds < 48 * 3600:
-        return f"{seconds / 3600:.1f} hours"
-    return f"{seconds / 86400:.1f} days"
 
 
 def _text(report):

@@ -39,6 +39,13 @@ class Parser(argparse.ArgumentParser):
             "--format", choices=["text", "json"], default="text", help="report as text or json"
         )
         self.add_argument(
+            "--timeout",
+            type=positive,
+            metavar="SECONDS",
+            help="end the run (status 1) when no task has finished for this long; without it a "
+            "notice names the likely cause after five minutes",
+        )
+        self.add_argument(
             "--verbose",
             action="store_true",
             help="show Dask's own log messages and warnings (by default only failures are said)",
@@ -242,4 +249,21 @@ def run(name, bar, work, stopped="stopped"):
         return fail(name, str(error), 2), None
     except (OSError, RuntimeError) as error:
         return fail(name, str(error), 1), None
+    except Exception as error:
+        return fail(name, dask_failure(error), 1), None
     return 0, result
+
+
+def dask_failure(error):
+    """What went wrong on the cluster, in one line, from the exception a Dask run ended with."""
+    kind = type(error).__name__
+    if kind == "KilledWorker":
+        return (
+            "a task's workers died while running it, three times over: out of memory on the "
+            "workers, most likely"
+        )
+    if kind == "CancelledError":
+        return "the scheduler was lost, or the run's tasks were cancelled on it"
+    if isinstance(error, ModuleNotFoundError):
+        return f"a worker cannot import {error.name!r}: install Vintaro's package on every worker"
+    return f"{kind}: {error}"

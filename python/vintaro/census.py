@@ -181,7 +181,9 @@ def main(argv=None):
         if not options.report and report["classes_done"] < report["classes_total"]:
             distributed.check_ranges(report)
             with _command.client_for(options) as client:
-                report = distributed.census(client, progress=bar, log=log, **arguments)
+                report = distributed.census(
+                    client, progress=bar, log=log, timeout=options.timeout, **arguments
+                )
         return report
 
     status, report = _command.run(

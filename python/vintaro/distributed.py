@@ -82,6 +82,50 @@ def _sample_range(seed, first, end):
     return {"counts": counts, "squares": squares, "core_seconds": time.thread_time() - start}
 
 
+# --- Waiting for tasks ----------------------------------------------------------------------
+
+#: Seconds without a finished task before a run says why it might be waiting.
+NOTICE_SECONDS = 300.0
+
+
+def _stall_cause(client):
+    """The likeliest reason why no task finishes, from what the scheduler says."""
+    try:
+        workers = client.scheduler_info()["workers"].values()
+    except Exception:
+        return "the scheduler does not answer"
+    if not workers:
+        return "the scheduler has no workers"
+    if all(w.get("status") == "paused" for w in workers):
+        return "every worker is paused at its memory limit"
+    return f"the {len(workers)} workers are busy with tasks that take this long or longer"
+
+
+def _finished(client, futures, timeout=None, log=None):
+    """The futures as they finish. After NOTICE_SECONDS (or `timeout`, if sooner) without a
+    finished one, `log` is told the likely cause; after `timeout` seconds, RuntimeError."""
+    from dask.distributed import wait
+
+    pending, last, told = set(futures), time.monotonic(), False
+    notice = NOTICE_SECONDS if timeout is None else min(NOTICE_SECONDS, timeout)
+    while pending:
+        try:
+            done, pending = wait(pending, timeout=1.0, return_when="FIRST_COMPLETED")
+        except TimeoutError:
+            done = ()
+        for future in done:
+            yield future
+        now = time.monotonic()
+        if done:
+            last, told = now, False
+            continue
+        if timeout is not None and now - last >= timeout:
+            raise RuntimeError(f"no task finished in {timeout:g} s: {_stall_cause(client)}")
+        if not told and now - last >= notice and log:
+            log(f"no task finished in {now - last:.0f} s: {_stall_cause(client)}")
+            told = True
+
+
 # --- Results files --------------------------------------------------------------------------
 
 #: The folder's own file: what the folder is for. Written by the first run that counts.
@@ -453,17 +497,15 @@ def _read_folder(results, plan, compute, log):
     return _Folder(path, chunk, manifest, done, todo)
 
 
-def _count(client, plan, folder, progress):
+def _count(client, plan, folder, progress, timeout, log):
     """Counts the folder's ranges to do as tasks of the cluster, writes each range's file as its
     task finishes, and adds its record to the folder's finished ones."""
-    from dask.distributed import as_completed
-
     total = len(folder.done) + len(folder.todo)
     if progress:
         progress(len(folder.done), total)
     futures = {client.submit(plan.task, lo, hi, pure=False): (lo, hi) for lo, hi in folder.todo}
     try:
-        for future in as_completed(futures):
+        for future in _finished(client, futures, timeout, log):
             lo, hi = futures[future]
             outcome = future.result()
             record = {
@@ -558,6 +600,7 @@ def census(
     compute=True,
     progress=None,
     log=None,
+    timeout=None,
 ):
     """Counts the optimal lengths of every position, of the classes numbered in [A, B)
     (classes=(A, B)), or of `sample` random cosets (with `seed`), and returns the report:
@@ -591,7 +634,9 @@ def census(
     ranges overlap, are a ValueError naming them. A damaged file is named to `log` (default: a
     warning) and its range run again. With compute=False nothing is run or written (and
     `client` may be None): the report of what `results` holds. `progress(done, total)` is
-    called with the ranges done as they finish.
+    called with the ranges done as they finish. When no task finishes for NOTICE_SECONDS, `log`
+    is told the likely cause (no workers, paused workers, a scheduler that does not answer);
+    with `timeout` seconds, the run ends there with a RuntimeError saying it.
 
     A sampled coset is the coset of a scramble that vintaro_stats draws with `seed`: the K
     cosets of a sample are uniform over all 12**8, and a larger sample with the same seed
@@ -607,7 +652,7 @@ def census(
         folder.path.mkdir(parents=True, exist_ok=True)
         if folder.manifest is None:
             _write_manifest(folder.path, plan.seed, folder.chunk)
-        _count(client, plan, folder, progress)
+        _count(client, plan, folder, progress, timeout, log or _warn)
     return _report(plan, folder, started)
 
 
@@ -623,7 +668,9 @@ def _statistics_shard(count, stop, seed, index, shards):
     return report
 
 
-def statistics(client, count, stop=0, seed=None, shards=None, progress=None):
+def statistics(
+    client, count, stop=0, seed=None, shards=None, progress=None, timeout=None, log=None
+):
     """Solves `count` random scrambles as vintaro_stats --count COUNT --stop STOP --seed SEED
     does, one shard of the draws per task, and returns what that program reports with
     --format json, as a dict with the same fields and values: solves, stop, seed, shard,
@@ -634,7 +681,8 @@ def statistics(client, count, stop=0, seed=None, shards=None, progress=None):
     seed: 0..2**32-1, or None for the calendar time in seconds as the program takes it.
     shards: how many tasks (default: four per worker thread of the cluster, at most one per
     scramble); every shard draws all `count` scrambles and solves its own. `progress(done,
-    total)` is called as shards finish. ValueError for values out of range.
+    total)` is called as shards finish; `timeout` and `log` are census()'s. ValueError for
+    values out of range.
     """
     if type(count) is not int or not 0 <= count <= 2**63 - 1:
         raise ValueError(f"count must be a whole number from 0 to 2**63-1, not {count!r}")
@@ -649,8 +697,6 @@ def statistics(client, count, stop=0, seed=None, shards=None, progress=None):
         shards = max(1, min(count, 4 * max(threads, 1)))
     if type(shards) is not int or shards < 1:
         raise ValueError(f"shards must be a positive integer, not {shards!r}")
-    from dask.distributed import as_completed
-
     futures = [
         client.submit(_statistics_shard, count, stop, seed, index, shards, pure=False)
         for index in range(shards)
@@ -658,7 +704,7 @@ def statistics(client, count, stop=0, seed=None, shards=None, progress=None):
     reports = []
     if progress:
         progress(0, shards)
-    for future in as_completed(futures):
+    for future in _finished(client, futures, timeout, log or _warn):
         reports.append(future.result())
         if progress:
             progress(len(reports), shards)

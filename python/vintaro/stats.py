@@ -75,10 +75,21 @@ def main(argv=None):
         )
     bar = _command.ProgressBar("stats")
 
+    def log(message):
+        bar.finish()
+        _command.say(_NAME, message)
+
     def solve():
         with _command.client_for(options) as client:
             return distributed.statistics(
-                client, options.count, options.stop, options.seed, options.shards, progress=bar
+                client,
+                options.count,
+                options.stop,
+                options.seed,
+                options.shards,
+                progress=bar,
+                timeout=options.timeout,
+                log=log,
             )
 
     status, report = _command.run(_NAME, bar, solve, "nothing is reported")

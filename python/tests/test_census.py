@@ -35,9 +35,11 @@ REPORT_FIELDS = {
     "interval_method",
     "projection",
     "chunk",
+    "verified",
 }
 MANIFEST = "vintaro-census.json"
-TIMES = {"seconds", "core_seconds", "projection", "chunk"}
+# Fields that depend on the machine, the folder or the run's options rather than the counts.
+TIMES = {"seconds", "core_seconds", "projection", "chunk", "verified"}
 
 
 @pytest.fixture
@@ -280,6 +282,7 @@ def test_command_reports_as_text_what_it_reports_as_json(client, tmp_path):
         f"Processor time per coset: {projection['core_seconds_per_coset'] * 1000:.2f} ms",
         f"The whole census: {duration(whole)} of processor time: {duration(whole / cores)} on "
         f"the {cores} cores here, {duration(whole / 100)} on 100 cores",
+        "Counted again: 2 finished ranges chosen at random, as written",
     ]
     assert lines == expected
 
@@ -560,3 +563,64 @@ def test_a_signal_stops_a_run_with_one_line_and_the_next_resumes(client, tmp_pat
     assert {name: after[name] for name in done} == done and len(after) == 12
     report = json.loads(again.stdout)
     assert without(report, TIMES | {"estimate"}) == expected_report(in_process(0, 288), 288, 288)
+
+
+def test_a_file_changed_with_its_check_recomputed_is_found_by_counting_again(client, tmp_path):
+    distributed.census(client, tmp_path, classes=(0, 12), chunk=4)
+    changed = tmp_path / "classes-00000004-00000008.json"
+    document = json.loads(changed.read_text())
+    document["counts"][5] -= 1
+    document["counts"][6] += 1
+    del document["check"]
+    document["check"] = distributed._digest(document)
+    changed.write_text(json.dumps(document))
+    # The checks read the file as whole and its own: it is accepted.
+    args = ["--results", str(tmp_path), "--report", "--format", "json"]
+    accepted = run_census(*args, "--verify", "0")
+    assert accepted.returncode == 0 and accepted.stderr == ""
+    assert json.loads(accepted.stdout)["counts"][5] == in_process(0, 12)[5] - 1
+    # Counting every finished range again finds it; the folder is refused and left as it is.
+    before = folder_state(tmp_path)
+    refused = run_census(*args, "--verify", "3")
+    assert (refused.returncode, refused.stdout) == (1, "")
+    assert refused.stderr == (
+        f"python3 -m vintaro.census: {changed}: its range counted again gives other counts: the "
+        "folder is refused until that file is moved out of it\n"
+    )
+    assert folder_state(tmp_path) == before
+    # Moved out, its range is counted anew; two finished ranges are counted again by default.
+    changed.rename(tmp_path / "elsewhere")
+    address = ["--scheduler", client.scheduler.address]
+    again = run_census(
+        "--results", str(tmp_path), *address, "--classes", "0:12", "--format", "json"
+    )
+    assert again.returncode == 0 and again.stderr == ""
+    report = json.loads(again.stdout)
+    assert report["counts"] == in_process(0, 12) and report["verified"] == 2
+
+
+def test_dask_failures_are_one_line_naming_the_cause():
+    from distributed.scheduler import KilledWorker
+    from distributed.utils import CancelledError
+
+    from vintaro import _command
+
+    lost = ModuleNotFoundError("No module named 'vintaro'", name="vintaro")
+    for error, line in [
+        (
+            KilledWorker("_census_range-1", None, 3),
+            "the workers running a task died 3 times over, out of memory most likely (see the "
+            "workers' logs)",
+        ),
+        (
+            CancelledError("_census_range-1"),
+            "the scheduler was lost, or the run's tasks were cancelled on it",
+        ),
+        (lost, "a worker cannot import 'vintaro': install Vintaro's package on every worker"),
+    ]:
+
+        def fails():
+            raise error
+
+        assert _command.dask_failure(error) == line
+        assert _command.run("census", _command.ProgressBar("census"), fails) == (1, None)

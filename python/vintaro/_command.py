@@ -231,13 +231,14 @@ def run(name, bar, work, stopped="stopped"):
     standard error and (2, None) for a ValueError (a bad value), (1, None) for an OSError or a
     RuntimeError. SIGINT (Ctrl-C) and SIGTERM stop the work: one line, "stopped by SIGINT; "
     followed by `stopped`, and (130, None) or (143, None)."""
-    for each in (signal.SIGINT, signal.SIGTERM):
-        signal.signal(each, _stop)
+    previous = {each: signal.signal(each, _stop) for each in (signal.SIGINT, signal.SIGTERM)}
     try:
         try:
             result = work()
         finally:
             bar.finish()
+            for each, handler in previous.items():
+                signal.signal(each, handler)
     except Stopped as stop:
         return (
             fail(
@@ -259,8 +260,8 @@ def dask_failure(error):
     kind = type(error).__name__
     if kind == "KilledWorker":
         return (
-            "a task's workers died while running it, three times over: out of memory on the "
-            "workers, most likely"
+            f"the workers running a task died {error.args[2]} times over, out of memory most "
+            "likely (see the workers' logs)"
         )
     if kind == "CancelledError":
         return "the scheduler was lost, or the run's tasks were cancelled on it"

@@ -21,6 +21,8 @@ from vintaro import _command, distributed
 from vintaro._command import duration
 
 _NAME = "census"
+#: Finished ranges counted again by every run and report, unless --verify says otherwise.
+VERIFY = 2
 
 
 def _classes(text):
@@ -71,6 +73,14 @@ def _options(argv):
         metavar="N",
         help=f"classes per task and file (default {distributed.CENSUS_CHUNK}; "
         f"{distributed.SAMPLE_CHUNK} cosets with --sample); runs into one DIR must agree",
+    )
+    parser.add_argument(
+        "--verify",
+        type=_command.whole(0, distributed.MAX_RANGES),
+        default=VERIFY,
+        metavar="K",
+        help=f"count K finished ranges chosen at random again, before anything else, and refuse "
+        f"the folder if one differs from its file (default {VERIFY}; 0: none)",
     )
     parser.add_argument(
         "--report",
@@ -152,6 +162,10 @@ def _text(report):
             lines.append(f"The rest: {spent(projection['rest_core_seconds'])}")
         if report["sample"] is not None or report["classes_total"] != len(distributed._classes()):
             lines.append(f"The whole census: {spent(projection['census_core_seconds'])}")
+    if report["verified"]:
+        lines.append(
+            f"Counted again: {report['verified']} finished ranges chosen at random, as written"
+        )
     if report["interval_method"] is not None:
         lines.append(f"Intervals: {report['interval_method']}")
     return "\n".join(lines) + "\n"
@@ -176,14 +190,20 @@ def main(argv=None):
     def count():
         # What the folder holds; the cluster is started only when something is missing.
         report = distributed.census(
-            None, compute=False, log=log if options.report else lambda message: None, **arguments
+            None,
+            compute=False,
+            log=log if options.report else lambda message: None,
+            verify=options.verify,
+            **arguments,
         )
         if not options.report and report["classes_done"] < report["classes_total"]:
             distributed.check_ranges(report)
+            verified = report["verified"]
             with _command.client_for(options) as client:
                 report = distributed.census(
                     client, progress=bar, log=log, timeout=options.timeout, **arguments
                 )
+            report["verified"] = verified
         return report
 
     status, report = _command.run(

@@ -21,6 +21,7 @@ import json
 import math
 import os
 import pathlib
+import random
 import re
 import stat
 import statistics as _statistics
@@ -46,6 +47,11 @@ _Z95 = _statistics.NormalDist().inv_cdf(0.975)
 
 class DamagedResultsFile(Exception):
     """A results file that is not what this module writes for its range."""
+
+
+class ChangedResultsFile(RuntimeError):
+    """A results file whose range, counted again, gives other counts: a file changed after it
+    was written (its check recomputed), or counting that is not what it was."""
 
 
 # --- What the workers run -------------------------------------------------------------------
@@ -601,6 +607,7 @@ def census(
     progress=None,
     log=None,
     timeout=None,
+    verify=0,
 ):
     """Counts the optimal lengths of every position, of the classes numbered in [A, B)
     (classes=(A, B)), or of `sample` random cosets (with `seed`), and returns the report:
@@ -619,6 +626,7 @@ def census(
         missing       the classes (with sample: cosets) not counted, as [A, B) pairs
         interval_method  None, or how the estimate's intervals are made (INTERVAL_METHOD)
         chunk         the folder's chunk (what `chunk` was, or the folder's own when None)
+        verified      finished ranges counted again to check them (`verify`)
         projection    None before anything is counted, or {"core_seconds_per_coset": measured,
                       "rest_core_seconds": what is missing would take, "census_core_seconds":
                       what the whole census would take, "cores_here": os.cpu_count()}
@@ -636,7 +644,9 @@ def census(
     `client` may be None): the report of what `results` holds. `progress(done, total)` is
     called with the ranges done as they finish. When no task finishes for NOTICE_SECONDS, `log`
     is told the likely cause (no workers, paused workers, a scheduler that does not answer);
-    with `timeout` seconds, the run ends there with a RuntimeError saying it.
+    with `timeout` seconds, the run ends there with a RuntimeError saying it. `verify` finished
+    ranges chosen at random are counted again here, in this process, before anything else:
+    ChangedResultsFile, naming the file, when one differs from its file.
 
     A sampled coset is the coset of a scramble that vintaro_stats draws with `seed`: the K
     cosets of a sample are uniform over all 12**8, and a larger sample with the same seed
@@ -645,6 +655,7 @@ def census(
     started = time.monotonic()
     plan = _plan(classes, sample, seed, chunk)
     folder = _read_folder(results, plan, compute, log or _warn)
+    verified = _verify(plan, folder, verify)
     if compute and folder.todo:
         if client is None:
             raise ValueError("there are ranges to count, and no client")
@@ -653,7 +664,27 @@ def census(
         if folder.manifest is None:
             _write_manifest(folder.path, plan.seed, folder.chunk)
         _count(client, plan, folder, progress, timeout, log or _warn)
-    return _report(plan, folder, started)
+    report = _report(plan, folder, started)
+    report["verified"] = verified
+    return report
+
+
+def _verify(plan, folder, count):
+    """Counts `count` of the folder's finished ranges again, chosen at random; returns how many
+    (all, when there are fewer)."""
+    if type(count) is not int or count < 0:
+        raise ValueError(f"verify must be a whole number of ranges, not {count!r}")
+    ranges = sorted(folder.done)
+    chosen = random.SystemRandom().sample(ranges, min(count, len(ranges)))
+    for lo, hi in sorted(chosen):
+        record, again = folder.done[(lo, hi)], plan.task(lo, hi)
+        if (again["counts"], again["squares"]) != (record["counts"], record["squares"]):
+            name = folder.path / _file_name(plan.seed, lo, hi)
+            raise ChangedResultsFile(
+                f"{name}: its range counted again gives other counts: the folder is refused "
+                "until that file is moved out of it"
+            )
+    return len(chosen)
 
 
 # --- Statistics -----------------------------------------------------------------------------

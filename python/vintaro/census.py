@@ -2,14 +2,16 @@
 
     python3 -m vintaro.census --results DIR [--scheduler ADDRESS] [--classes A:B]
                               [--sample K --seed S] [--format text|json] [--workers N]
-                              [--chunk N] [--report]
+                              [--chunk N] [--report] [--verify K] [--timeout SECONDS]
+                              [--verbose]
 
 Counts the classes of cosets (all, or those numbered A..B-1) as tasks of a Dask cluster, each
 range of classes written to DIR as its own file; a run started again with the same DIR counts
 only what is missing. --sample K --seed S counts K random cosets instead and estimates the
 share of each length with its 95% interval. Without --scheduler a local cluster of worker
-processes is started. Status 0 after the report, 2 for options that do not fit, 1 when the run
-fails.
+processes is started. The folder's manifest says what it is for; a run that does not fit it is
+refused. Status 0 after the report, 2 for options or a folder that do not fit, 1 when the run
+fails, 130 and 143 when SIGINT or SIGTERM stops it (the finished ranges are kept).
 """
 
 import argparse

@@ -2,12 +2,14 @@
 
     python3 -m vintaro.stats --count N --stop K [--seed S] [--scheduler ADDRESS]
                              [--format text|json] [--shards N] [--workers N]
+                             [--timeout SECONDS] [--verbose]
 
 Solves N random scrambles as vintaro_stats --count N --stop K --seed S does, one shard of the
 draws per task, and prints what that program prints from "Took" on (or its JSON report): the
 histogram, the average, the easiest and the hardest scramble are the program's; the time is the
 processor time of the tasks. Without --scheduler a local cluster of worker processes is
-started. Status 0 after the report, 2 for bad options, 1 when the run fails.
+started. Status 0 after the report, 2 for bad options, 1 when the run fails, 130 and 143 when
+SIGINT or SIGTERM stops it.
 """
 
 import json

@@ -624,3 +624,38 @@ def test_dask_failures_are_one_line_naming_the_cause():
 
         assert _command.dask_failure(error) == line
         assert _command.run("census", _command.ProgressBar("census"), fails) == (1, None)
+
+
+def test_a_run_on_its_own_local_cluster_prints_its_report_only(tmp_path, stats_exe):
+    run = run_census(
+        "--results",
+        str(tmp_path),
+        "--sample",
+        "4",
+        "--seed",
+        "3",
+        "--chunk",
+        "2",
+        "--workers",
+        "1",
+        "--format",
+        "json",
+        timeout=300,
+    )
+    assert (run.returncode, run.stderr) == (0, "")
+    assert json.loads(run.stdout)["classes_done"] == 4
+    options = ["--count", "50", "--stop", "0", "--seed", "3", "--format", "json"]
+    stats = subprocess.run(
+        [sys.executable, "-m", "vintaro.stats", "--workers", "1", *options],
+        capture_output=True,
+        text=True,
+        stdin=subprocess.DEVNULL,
+        timeout=300,
+    )
+    assert (stats.returncode, stats.stderr) == (0, "")
+    program = subprocess.run(
+        [stats_exe, *options], capture_output=True, text=True, cwd=tmp_path, check=True
+    )
+    assert without(json.loads(stats.stdout), {"seconds"}) == without(
+        json.loads(program.stdout), {"seconds"}
+    )

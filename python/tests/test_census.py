@@ -659,3 +659,27 @@ def test_a_run_on_its_own_local_cluster_prints_its_report_only(tmp_path, stats_e
     assert without(json.loads(stats.stdout), {"seconds"}) == without(
         json.loads(program.stdout), {"seconds"}
     )
+
+
+def test_ctrl_c_at_a_terminal_stops_a_run_on_its_own_cluster_with_one_line(tmp_path):
+    """A terminal's Ctrl-C reaches every process of the command's group, workers too."""
+    args = ["--results", str(tmp_path), "--classes", "0:400", "--chunk", "20", "--workers", "1"]
+    run = subprocess.Popen(
+        [sys.executable, "-m", "vintaro.census", *args],
+        stdin=subprocess.DEVNULL,
+        stdout=subprocess.PIPE,
+        stderr=subprocess.PIPE,
+        text=True,
+        start_new_session=True,
+    )
+    deadline = time.monotonic() + 120
+    while len(files_of(tmp_path)) < 2 and time.monotonic() < deadline and run.poll() is None:
+        time.sleep(0.01)
+    os.killpg(run.pid, signal.SIGINT)
+    out, err = run.communicate(timeout=60)
+    assert 2 <= len(files_of(tmp_path)) < 20, "the run was not stopped half-way"
+    assert (run.returncode, out) == (130, "")
+    assert err == (
+        "python3 -m vintaro.census: stopped by SIGINT; the finished ranges are kept: the same "
+        "command again resumes\n"
+    )

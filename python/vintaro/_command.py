@@ -99,6 +99,26 @@ def quiet(verbose):
         logging.getLogger(name).setLevel(logging.CRITICAL + 1)
 
 
+_sigint = []
+
+
+@contextlib.contextmanager
+def _ignoring_sigint():
+    """SIGINT ignored while the local cluster starts its worker processes, which keep it
+    ignored: Ctrl-C at a terminal reaches every process of the command, and the workers are to
+    be stopped by the cluster, not each by itself with a traceback of its own."""
+    _sigint.append(signal.signal(signal.SIGINT, signal.SIG_IGN))
+    try:
+        yield
+    finally:
+        _restore_sigint()
+
+
+def _restore_sigint():
+    if _sigint:
+        signal.signal(signal.SIGINT, _sigint.pop())
+
+
 @contextlib.contextmanager
 def client_for(options):
     """A Dask client: of the scheduler at --scheduler, or of a local cluster of worker processes
@@ -123,20 +143,23 @@ def client_for(options):
         return
     workers = options.workers or os.cpu_count() or 1
     no_routes = {"distributed.scheduler.http.routes": [], "distributed.worker.http.routes": []}
-    with dask.config.set(no_routes), tempfile.TemporaryDirectory(prefix="vintaro-dask-") as scratch:
-        with LocalCluster(
-            n_workers=workers,
-            threads_per_worker=1,
-            processes=True,
-            host="127.0.0.1",
-            scheduler_port=0,
-            dashboard_address="127.0.0.1:0",
-            scheduler_kwargs={"dashboard": False},
-            worker_dashboard_address="127.0.0.1:0",
-            worker_class=QuietNanny,
-            local_directory=scratch,
-            silence_logs=logging.WARN if verbose else logging.CRITICAL + 1,
-        ) as cluster, Client(cluster) as client:
+    with dask.config.set(no_routes), tempfile.TemporaryDirectory(
+        prefix="vintaro-dask-"
+    ) as scratch, _ignoring_sigint(), LocalCluster(
+        n_workers=workers,
+        threads_per_worker=1,
+        processes=True,
+        host="127.0.0.1",
+        scheduler_port=0,
+        dashboard_address="127.0.0.1:0",
+        scheduler_kwargs={"dashboard": False},
+        worker_dashboard_address="127.0.0.1:0",
+        worker_class=QuietNanny,
+        local_directory=scratch,
+        silence_logs=logging.WARN if verbose else logging.CRITICAL + 1,
+    ) as cluster:
+        _restore_sigint()
+        with Client(cluster) as client:
             yield client
 
 

@@ -4,6 +4,7 @@ census(client, results, ...) counts how many of the 12**14 positions have each o
 0..12: it runs the classes of cosets under the puzzle's symmetries (vintaro.CosetClasses) in
 ranges, one task per range, and writes each finished range into the folder `results` as its own
 small file, whole or not at all; a run started again with the same folder skips what is done.
+The folder's manifest (MANIFEST) says what it is for, and a run that does not fit is refused.
 With sample=K it counts K random cosets instead and estimates the shares with 95% intervals.
 
 statistics(client, count, ...) solves random scrambles as vintaro_stats does, one shard per task,
@@ -538,7 +539,7 @@ def _count(client, plan, folder, progress, timeout, log):
         client.cancel([f for f in futures if not f.done()])
 
 
-def _cosets_of(plan, ranges):
+def _cosets_of(ranges):
     """The cosets counted for the given ranges: one per class (its representative), one per
     sampled coset."""
     return sum(hi - lo for lo, hi in ranges)
@@ -579,12 +580,12 @@ def _report(plan, folder, started):
             _interval(classes_done, counts[k], squares[k]) for k in range(LENGTHS)
         ]
         report["interval_method"] = INTERVAL_METHOD
-    cosets = _cosets_of(plan, done)
+    cosets = _cosets_of(done)
     if cosets and core_seconds > 0:
         per_coset = core_seconds / cosets
         report["projection"] = {
             "core_seconds_per_coset": per_coset,
-            "rest_core_seconds": per_coset * _cosets_of(plan, missing),
+            "rest_core_seconds": per_coset * _cosets_of(missing),
             "census_core_seconds": per_coset * len(_classes()),
             "cores_here": os.cpu_count() or 1,
         }

@@ -10,6 +10,10 @@ namespace {
 
 constexpr double kRedrawSeconds = 0.25;
 constexpr int kBarWidth = 30;
+// The time left is that of the rate over this much of the recent past...
+constexpr double kWindowSeconds = 30;
+// ...and not said before this much: the first frames would make it up.
+constexpr double kLeastSeconds = 2;
 
 }  // namespace
 
@@ -37,9 +41,18 @@ void BuildProgress::update(double done) {
     const double now = clock_();
     if (drawn_ && now - lastDrawn_ < kRedrawSeconds) return;
     lastDrawn_ = now;
+    marks_.emplace_back(now, done);
+    // Keep one mark at or before the window's start, so that the window is always full.
+    while (marks_.size() > 2 && now - marks_[1].first >= kWindowSeconds) marks_.pop_front();
+    const auto [then, before] = marks_.front();
     const int filled = static_cast<int>(done * kBarWidth);
     char figures[64];
-    std::snprintf(figures, sizeof figures, "] %3.0f%%  %.0f s", done * 100, now - start_);
+    if (now - start_ >= kLeastSeconds && done > before && done < 1) {
+        std::snprintf(figures, sizeof figures, "] %3.0f%%  %.0f s, %.0f s left", done * 100,
+                      now - start_, (1 - done) * (now - then) / (done - before));
+    } else {
+        std::snprintf(figures, sizeof figures, "] %3.0f%%  %.0f s", done * 100, now - start_);
+    }
     err_ << '\r' << program_ << ": building the lengths table " << file_ << " ["
          << std::string(static_cast<std::size_t>(filled), '#')
          << std::string(static_cast<std::size_t>(kBarWidth - filled), ' ') << figures << std::flush;

@@ -1,11 +1,14 @@
 // The lengths table's build as a person sees it: a bar on standard error, drawn only when that
 // is a terminal, so that nothing of it reaches a file or a pipe. Redrawn at most every quarter
-// second and cleared when the build is over.
+// second and cleared when the build is over. The time left comes from the rate of the last half
+// minute, and is said only after two seconds.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <utility>
 
 namespace vtr::app {
 
@@ -34,6 +37,8 @@ class BuildProgress {
     WallClock clock_;
     double start_;
     double lastDrawn_ = -1;
+    // (time, share built) at each redraw, reaching back over the last half minute.
+    std::deque<std::pair<double, double>> marks_;
     bool drawn_ = false;
 };
 

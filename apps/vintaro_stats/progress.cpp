@@ -13,6 +13,10 @@ constexpr double kRedrawSeconds = 0.25;
 constexpr int kBarWidth = 30;
 // Room for the longest line the bar writes, blanked by finish().
 constexpr int kLineWidth = 79;
+// The rate is measured over this much of the recent past...
+constexpr double kWindowSeconds = 30;
+// ...and not at all before this much: the first frames would make it up.
+constexpr double kLeastSeconds = 2;
 
 std::string clockText(double seconds) {
     const auto whole = static_cast<std::uint64_t>(seconds + 0.5);
@@ -27,7 +31,9 @@ std::string clockText(double seconds) {
 }  // namespace
 
 ProgressBar::ProgressBar(std::ostream& out, std::uint64_t total, WallClock clock)
-    : out_(out), total_(total), clock_(std::move(clock)), start_(clock_()), lastDrawn_(start_) {}
+    : out_(out), total_(total), clock_(std::move(clock)), start_(clock_()), lastDrawn_(start_) {
+    marks_.emplace_back(start_, 0);
+}
 
 double ProgressBar::steadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
@@ -44,15 +50,24 @@ void ProgressBar::update(std::uint64_t done) {
 void ProgressBar::draw(std::uint64_t done, double now) {
     const double share =
         total_ == 0 ? 1.0 : static_cast<double>(done) / static_cast<double>(total_);
-    const double elapsed = now - start_;
-    const double rate = elapsed > 0 ? static_cast<double>(done) / elapsed : 0.0;
+    marks_.emplace_back(now, done);
+    // Keep one mark at or before the window's start, so that the window is always full.
+    while (marks_.size() > 2 && now - marks_[1].first >= kWindowSeconds) marks_.pop_front();
+    const auto [then, before] = marks_.front();
     const int filled = static_cast<int>(share * kBarWidth);
+    const std::string bar = std::string(static_cast<std::size_t>(filled), '#') +
+                            std::string(static_cast<std::size_t>(kBarWidth - filled), ' ');
     char line[160];
-    std::snprintf(
-        line, sizeof line, "\r[%s%s] %5.1f%%  %.0f solves/s  ETA %s",
-        std::string(static_cast<std::size_t>(filled), '#').c_str(),
-        std::string(static_cast<std::size_t>(kBarWidth - filled), ' ').c_str(), share * 100, rate,
-        rate > 0 ? clockText(static_cast<double>(total_ - done) / rate).c_str() : "-:--:--");
+    if (now - start_ < kLeastSeconds || now <= then) {
+        std::snprintf(line, sizeof line, "\r[%s] %5.1f%%  - solves/s  ETA -:--:--", bar.c_str(),
+                      share * 100);
+    } else {
+        const double rate = static_cast<double>(done - before) / (now - then);
+        std::snprintf(
+            line, sizeof line, "\r[%s] %5.1f%%  %.0f solves/s  ETA %s", bar.c_str(), share * 100,
+            rate,
+            rate > 0 ? clockText(static_cast<double>(total_ - done) / rate).c_str() : "-:--:--");
+    }
     out_ << line << std::flush;
     drawn_ = true;
 }

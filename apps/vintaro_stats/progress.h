@@ -1,11 +1,15 @@
 // A progress bar for a long statistics run, drawn on one line of a terminal: the share done, the
 // solves per second and the estimated time left. Shown on standard error only, and only when it
-// is a terminal, so that nothing of it reaches a file or a pipe.
+// is a terminal, so that nothing of it reaches a file or a pipe. The rate is that of the last
+// half minute, so that a run's start or a machine that got busier does not skew it for long, and
+// neither it nor the time left is shown before two seconds of solving have passed.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <iosfwd>
+#include <utility>
 
 namespace vtr::app::stats {
 
@@ -34,6 +38,8 @@ class ProgressBar {
     WallClock clock_;
     double start_;
     double lastDrawn_;
+    // (time, solves done) at each redraw, reaching back over the last kWindowSeconds.
+    std::deque<std::pair<double, std::uint64_t>> marks_;
     bool drawn_ = false;
 };
 

@@ -53,6 +53,11 @@ def dask_client():
     127.0.0.1, shared by the tests marked dask."""
     dask_distributed = pytest.importorskip("dask.distributed")
     with dask_distributed.LocalCluster(
-        n_workers=2, threads_per_worker=1, processes=True, host="127.0.0.1", dashboard_address=None
+        n_workers=2,
+        threads_per_worker=1,
+        processes=True,
+        host="127.0.0.1",
+        dashboard_address="127.0.0.1:0",
+        scheduler_kwargs={"dashboard": False},
     ) as cluster, dask_distributed.Client(cluster) as client:
         yield client

@@ -2,8 +2,10 @@
 program's own reports for the same options, for several shard counts; bad values."""
 
 import json
+import signal
 import subprocess
 import sys
+import time
 
 import pytest
 
@@ -105,6 +107,14 @@ def test_the_command_prints_what_the_program_prints(dask_client, stats_exe, tmp_
         (["--count", "10", "--stop", "0", "--seed", "4294967296"], "must lie in 0..4294967295"),
         (["--count", "10", "--stop", "0", "--shards", "0"], "must be at least 1"),
         (["--count", "10", "--stop", "0", "--format", "xml"], "invalid choice"),
+        (
+            ["--count", "10", "--stop", "0", "--shards", "11"],
+            "--shards 11: more than the 10 scrambles",
+        ),
+        (
+            ["--count", "100000", "--stop", "0", "--shards", "10001"],
+            "--shards 10001: more than 10000, each of which draws every scramble",
+        ),
         (["--stop", "0"], "--count"),
         (["--count", "10"], "--stop"),
     ],
@@ -139,3 +149,22 @@ def test_bad_values_and_reports(dask_client):
         vintaro.merge_statistics([shards[0], tampered])
     with pytest.raises(ValueError, match="missing"):
         vintaro.merge_statistics(shards[:1])
+
+
+@pytest.mark.parametrize("number, status", [(signal.SIGINT, 130), (signal.SIGTERM, 143)])
+def test_a_signal_stops_the_command_with_one_line(dask_client, number, status):
+    run = subprocess.Popen(
+        [sys.executable, "-m", "vintaro.stats", "--scheduler", dask_client.scheduler.address]
+        + ["--count", "300000", "--stop", "0", "--seed", "9", "--shards", "60"],
+        stdin=subprocess.DEVNULL,
+        stdout=subprocess.PIPE,
+        stderr=subprocess.PIPE,
+        text=True,
+    )
+    time.sleep(4)
+    assert run.poll() is None, "the run ended before the signal"
+    run.send_signal(number)
+    out, err = run.communicate(timeout=60)
+    assert (run.returncode, out) == (status, "")
+    name = signal.Signals(number).name
+    assert err == f"python3 -m vintaro.stats: stopped by {name}; nothing is reported\n"

@@ -2,14 +2,16 @@
 
     python3 -m vintaro.census --results DIR [--scheduler ADDRESS] [--classes A:B]
                               [--sample K --seed S] [--format text|json] [--workers N]
-                              [--chunk N] [--report]
+                              [--chunk N] [--report] [--verify K] [--timeout SECONDS]
+                              [--verbose]
 
 Counts the classes of cosets (all, or those numbered A..B-1) as tasks of a Dask cluster, each
 range of classes written to DIR as its own file; a run started again with the same DIR counts
 only what is missing. --sample K --seed S counts K random cosets instead and estimates the
 share of each length with its 95% interval. Without --scheduler a local cluster of worker
-processes is started. Status 0 after the report, 2 for options that do not fit, 1 when the run
-fails.
+processes is started. The folder's manifest says what it is for; a run that does not fit it is
+refused. Status 0 after the report, 2 for options or a folder that do not fit, 1 when the run
+fails, 130 and 143 when SIGINT or SIGTERM stops it (the finished ranges are kept).
 """
 
 import argparse
@@ -18,8 +20,11 @@ import sys
 import time
 
 from vintaro import _command, distributed
+from vintaro._command import duration
 
 _NAME = "census"
+#: Finished ranges counted again by every run and report, unless --verify says otherwise.
+VERIFY = 2
 
 
 def _classes(text):
@@ -72,6 +77,14 @@ def _options(argv):
         f"{distributed.SAMPLE_CHUNK} cosets with --sample); runs into one DIR must agree",
     )
     parser.add_argument(
+        "--verify",
+        type=_command.whole(0, distributed.MAX_RANGES),
+        default=VERIFY,
+        metavar="K",
+        help=f"count K finished ranges chosen at random again, before anything else, and refuse "
+        f"the folder if one differs from its file (default {VERIFY}; 0: none)",
+    )
+    parser.add_argument(
         "--report",
         action="store_true",
         help="count nothing: report what DIR holds for the classes or the sample",
@@ -84,6 +97,10 @@ def _options(argv):
     if options.classes is not None and options.classes[1] > len(distributed._classes()):
         parser.error(f"--classes: there are {len(distributed._classes())} classes")
     return options
+
+
+#: Missing ranges named in the text report; the JSON report has them all.
+_SHOWN = 8
 
 
 def _text(report):
@@ -119,10 +136,40 @@ def _text(report):
     lines.append(f"Positions: {report['positions']}{checked}")
     mean = report["mean"]
     lines.append(f"Mean: {mean:.6f}" if mean is not None else "Mean: none")
+    unit = "classes" if report["sample"] is None else "cosets"
+    if report["missing"]:
+        shown = [f"{lo}..{hi - 1}" for lo, hi in report["missing"][:_SHOWN]]
+        more = len(report["missing"]) - len(shown)
+        lines.append(
+            f"Missing: {unit} {', '.join(shown)}" + (f" and {more} ranges more" if more else "")
+        )
     lines.append(
         f"Took {report['seconds']:.1f} seconds; the counts took {report['core_seconds']:.1f} "
         "seconds of processor time"
     )
+    projection = report["projection"]
+    if projection is not None:
+        cores = projection["cores_here"]
+
+        def spent(core_seconds):
+            return (
+                f"{duration(core_seconds)} of processor time: {duration(core_seconds / cores)} "
+                f"on the {cores} cores here, {duration(core_seconds / 100)} on 100 cores"
+            )
+
+        lines.append(
+            f"Processor time per coset: {projection['core_seconds_per_coset'] * 1000:.2f} ms"
+        )
+        if report["missing"]:
+            lines.append(f"The rest: {spent(projection['rest_core_seconds'])}")
+        if report["sample"] is not None or report["classes_total"] != len(distributed._classes()):
+            lines.append(f"The whole census: {spent(projection['census_core_seconds'])}")
+    if report["verified"]:
+        lines.append(
+            f"Counted again: {report['verified']} finished ranges chosen at random, as written"
+        )
+    if report["interval_method"] is not None:
+        lines.append(f"Intervals: {report['interval_method']}")
     return "\n".join(lines) + "\n"
 
 
@@ -145,14 +192,25 @@ def main(argv=None):
     def count():
         # What the folder holds; the cluster is started only when something is missing.
         report = distributed.census(
-            None, compute=False, log=log if options.report else lambda message: None, **arguments
+            None,
+            compute=False,
+            log=log if options.report else lambda message: None,
+            verify=options.verify,
+            **arguments,
         )
         if not options.report and report["classes_done"] < report["classes_total"]:
+            distributed.check_ranges(report)
+            verified = report["verified"]
             with _command.client_for(options) as client:
-                report = distributed.census(client, progress=bar, log=log, **arguments)
+                report = distributed.census(
+                    client, progress=bar, log=log, timeout=options.timeout, **arguments
+                )
+            report["verified"] = verified
         return report
 
-    status, report = _command.run(_NAME, bar, count)
+    status, report = _command.run(
+        _NAME, bar, count, "the finished ranges are kept: the same command again resumes"
+    )
     if status:
         return status
     report["seconds"] = time.monotonic() - started

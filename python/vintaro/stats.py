@@ -2,12 +2,14 @@
 
     python3 -m vintaro.stats --count N --stop K [--seed S] [--scheduler ADDRESS]
                              [--format text|json] [--shards N] [--workers N]
+                             [--timeout SECONDS] [--verbose]
 
 Solves N random scrambles as vintaro_stats --count N --stop K --seed S does, one shard of the
 draws per task, and prints what that program prints from "Took" on (or its JSON report): the
 histogram, the average, the easiest and the hardest scramble are the program's; the time is the
 processor time of the tasks. Without --scheduler a local cluster of worker processes is
-started. Status 0 after the report, 2 for bad options, 1 when the run fails.
+started. Status 0 after the report, 2 for bad options, 1 when the run fails, 130 and 143 when
+SIGINT or SIGTERM stops it.
 """
 
 import json
@@ -16,6 +18,8 @@ import sys
 from vintaro import _command, distributed
 
 _NAME = "stats"
+#: Shards the command runs at most: each draws all the scrambles and solves its own.
+MAX_SHARDS = 10_000
 
 
 def text_report(report):
@@ -65,15 +69,32 @@ def main(argv=None):
         help="tasks, each a shard of the draws (default: four per worker thread)",
     )
     options = parser.parse_args(argv)
+    if options.shards is not None and options.shards > max(options.count, 1):
+        parser.error(f"--shards {options.shards}: more than the {options.count} scrambles")
+    if options.shards is not None and options.shards > MAX_SHARDS:
+        parser.error(
+            f"--shards {options.shards}: more than {MAX_SHARDS}, each of which draws every scramble"
+        )
     bar = _command.ProgressBar("stats")
+
+    def log(message):
+        bar.finish()
+        _command.say(_NAME, message)
 
     def solve():
         with _command.client_for(options) as client:
             return distributed.statistics(
-                client, options.count, options.stop, options.seed, options.shards, progress=bar
+                client,
+                options.count,
+                options.stop,
+                options.seed,
+                options.shards,
+                progress=bar,
+                timeout=options.timeout,
+                log=log,
             )
 
-    status, report = _command.run(_NAME, bar, solve)
+    status, report = _command.run(_NAME, bar, solve, "nothing is reported")
     if status:
         return status
     if options.format == "json":

@@ -247,9 +247,33 @@ TEST(LengthsPrograms, BuildProgressBar) {
     }
     const std::string lead = "\rvintaro_stats: building the lengths table t.bin [";
     EXPECT_EQ(lead + std::string(30, ' ') + "]   0%  0 s" + lead + std::string(15, '#') +
-                  std::string(15, ' ') + "]  50%  30 s" + lead + std::string(30, '#') +
+                  std::string(15, ' ') + "]  50%  30 s, 30 s left" + lead + std::string(30, '#') +
                   "] 100%  60 s\r" + std::string(13 + 5 + 30 + 64, ' ') + "\r",
               err.str());
+}
+
+TEST(LengthsPrograms, BuildProgressTimeLeftFromTheLastHalfMinute) {
+    std::ostringstream err;
+    double now = 0;
+    vtr::app::BuildProgress bar(err, "vintaro", "t.bin", [&] { return now; });
+    const struct {
+        double now;
+        double done;
+        const char* figures;
+    } rows[] = {
+        {0, 0.0, "   0%  0 s"},
+        {1, 0.05, "   5%  1 s"},              // too soon to say
+        {10, 0.2, "  20%  10 s, 40 s left"},  // 0.2 in 10 s: 0.8 more in 40
+        // 0.1 in the last 30 s, from 10 to 40: 0.7 more in 210.
+        {40, 0.3, "  30%  40 s, 210 s left"},
+    };
+    for (const auto& row : rows) {
+        err.str("");
+        now = row.now;
+        bar.update(row.done);
+        const std::string text = err.str();
+        EXPECT_EQ(std::string("]") + row.figures, text.substr(text.find(']'))) << row.now;
+    }
 }
 
 }  // namespace

@@ -431,4 +431,27 @@ TEST(ProgressBar, ShowsShareRateAndTimeLeftThenClearsItsLine) {
         out.str());
 }
 
+TEST(ProgressBar, NoEstimateAtFirstThenTheRateOfTheLastHalfMinute) {
+    std::ostringstream out;
+    double now = 0;
+    vtr::app::stats::ProgressBar bar(out, 10000, [&] { return now; });
+    const struct {
+        double now;
+        std::uint64_t done;
+        const char* line;
+    } rows[] = {
+        {0.3, 30, "\r[                              ]   0.3%  - solves/s  ETA -:--:--"},
+        {10, 1000, "\r[###                           ]  10.0%  100 solves/s  ETA 0:01:30"},
+        // 100 a second for 10 s, then 10: the window [10, 40] sees only the slow part.
+        {40, 1300, "\r[###                           ]  13.0%  10 solves/s  ETA 0:14:30"},
+        {70, 1600, "\r[####                          ]  16.0%  10 solves/s  ETA 0:14:00"},
+    };
+    for (const auto& row : rows) {
+        out.str("");
+        now = row.now;
+        bar.update(row.done);
+        EXPECT_EQ(row.line, out.str()) << row.now;
+    }
+}
+
 }  // namespace

@@ -10,7 +10,7 @@ namespace {
 constexpr std::array<std::string_view, 4> kCornerNames = {"top-left", "top-right", "bottom-left",
                                                           "bottom-right"};
 
-// "top-left pin up, the others down", or "all pins up" / "all pins down": the pins in the
+// "the top-left pin up and the others down", or "all pins up" / "all pins down": the pins in the
 // minority are named, so that a line says as little as it can.
 std::string pinsText(const std::array<bool, 4>& up) {
     int upCount = 0;
@@ -19,15 +19,15 @@ std::string pinsText(const std::array<bool, 4>& up) {
     if (upCount == 4) return "all pins up";
     // Named: the pins up, unless three are up (then the one down).
     const bool named = upCount <= 2;
-    std::string names;
+    std::string names = "the ";
     int count = 0;
     for (int i = 0; i < 4; ++i) {
         if (up[i] != named) continue;
         if (count++ > 0) names += " and ";
         names += kCornerNames[i];
     }
-    return names + (count == 1 ? " pin " : " pins ") + (named ? "up" : "down") + ", the others " +
-           (named ? "down" : "up");
+    return names + (count == 1 ? " pin " : " pins ") + (named ? "up" : "down") +
+           " and the others " + (named ? "down" : "up");
 }
 
 }  // namespace
@@ -68,7 +68,7 @@ std::string_view directionName(Direction direction) {
 }
 
 std::string instructionText(const Instruction& instruction) {
-    return "front facing you: " + pinsText(instruction.pinsUp) + "; turn the " +
+    return "with the front facing you, set " + pinsText(instruction.pinsUp) + ", then turn the " +
            std::string(cornerName(instruction.wheel)) + " wheel " +
            std::to_string(instruction.steps) + (instruction.steps == 1 ? " step " : " steps ") +
            std::string(directionName(instruction.direction));

@@ -45,8 +45,8 @@ std::string_view cornerName(Corner corner);
 // "clockwise" or "anticlockwise".
 std::string_view directionName(Direction direction);
 
-// The instruction as one line of English, such as "front facing you: top-left pin up, the others
-// down; turn the top-left wheel 4 steps clockwise".
+// The instruction as one sentence, without a capital or a full stop: "with the front facing you,
+// set the top-left pin up and the others down, then turn the top-left wheel 4 steps clockwise".
 std::string instructionText(const Instruction& instruction);
 
 }  // namespace vtr

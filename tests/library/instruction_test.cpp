@@ -179,37 +179,39 @@ struct TextCase {
     const char* text;
 };
 
+// Each text without its opening "with the front facing you, ".
 const TextCase kTexts[] = {
     {"UDDD u",
-     "front facing you: top-left pin up, the others down; turn the top-left wheel 1 step "
-     "clockwise"},
+     "set the top-left pin up and the others down, then turn the top-left wheel 1 step clockwise"},
     {"DUDD u4",
-     "front facing you: top-right pin up, the others down; turn the top-right wheel 4 "
-     "steps clockwise"},
+     "set the top-right pin up and the others down, then turn the top-right wheel 4 steps "
+     "clockwise"},
     {"UUDU d3'",
-     "front facing you: bottom-left pin down, the others up; turn the bottom-left "
-     "wheel 3 steps anticlockwise"},
+     "set the bottom-left pin down and the others up, then turn the bottom-left wheel 3 steps "
+     "anticlockwise"},
     {"UDDU u'",
-     "front facing you: top-left and bottom-right pins up, the others down; turn the "
-     "top-left wheel 1 step anticlockwise"},
+     "set the top-left and bottom-right pins up and the others down, then turn the top-left wheel "
+     "1 step anticlockwise"},
     {"DUDU d6",
-     "front facing you: top-right and bottom-right pins up, the others down; turn the "
-     "top-left wheel 6 steps clockwise"},
-    {"UUUU u5'", "front facing you: all pins up; turn the top-left wheel 5 steps anticlockwise"},
-    {"DDDD d2", "front facing you: all pins down; turn the top-left wheel 2 steps clockwise"},
+     "set the top-right and bottom-right pins up and the others down, then turn the top-left wheel "
+     "6 steps clockwise"},
+    {"UUUU u5'", "set all pins up, then turn the top-left wheel 5 steps anticlockwise"},
+    {"DDDD d2", "set all pins down, then turn the top-left wheel 2 steps clockwise"},
     {"DDDU d",
-     "front facing you: bottom-right pin up, the others down; turn the top-left wheel 1 "
-     "step clockwise"},
+     "set the bottom-right pin up and the others down, then turn the top-left wheel 1 step "
+     "clockwise"},
     {"UUUD d2'",
-     "front facing you: bottom-right pin down, the others up; turn the bottom-right "
-     "wheel 2 steps anticlockwise"},
+     "set the bottom-right pin down and the others up, then turn the bottom-right wheel 2 steps "
+     "anticlockwise"},
 };
 
 TEST(Instruction, Text) {
     for (const TextCase& row : kTexts) {
         const std::vector<vtr::Move> moves = vtr::parseMoves(row.move);
         ASSERT_EQ(moves.size(), 1U) << row.move;
-        EXPECT_EQ(vtr::instructionText(vtr::instruction(moves[0])), row.text) << row.move;
+        EXPECT_EQ(vtr::instructionText(vtr::instruction(moves[0])),
+                  std::string("with the front facing you, ") + row.text)
+            << row.move;
     }
     EXPECT_EQ(vtr::cornerName(Corner::kBottomRight), "bottom-right");
     EXPECT_EQ(vtr::directionName(Direction::kAnticlockwise), "anticlockwise");

@@ -331,6 +331,15 @@ function startSetup() {
 
 $('setup').addEventListener('click', () => {
   if (!state.ready) return;
+  // Part-way through the set-up moves the dials are not the scramble: start them again.
+  if (state.sequence && state.sequence.kind === 'setup') {
+    state.step = 0;
+    state.scramble = Array(DIALS).fill(0);
+    showDials();
+    writeAddress();
+    showSteps();
+    return;
+  }
   if (state.solution && state.step === 0 && state.sequence.kind === 'solution') {
     startSetup();
     return;

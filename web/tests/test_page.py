@@ -535,6 +535,11 @@ def test_the_set_up_moves_take_a_solved_model_puzzle_to_the_scramble(page):
         replay_handles(page, puzzle, len(moves))
         assert puzzle.dials14() == scramble
         assert page.dials() == scramble
+        # Set up again from where the set-up moves ended: they start over from all zeros.
+        page.el("setup").click()
+        assert page.dials() == [0] * 14
+        assert page.el("step-index").get_attribute("data-index") == "0"
+        assert page.el("scramble-moves").text == text
 
 
 def test_histogram_bars_are_drawn_in_proportion(page):

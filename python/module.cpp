@@ -41,6 +41,38 @@ std::shared_ptr<vtr::Solver> solverWith(const std::optional<std::filesystem::pat
     return std::make_shared<vtr::Solver>(options);
 }
 
+// A move for the hands, as Python sees it: the library's instruction and the move's text.
+struct PyInstruction {
+    std::string move;
+    vtr::Instruction step;
+};
+
+std::shared_ptr<PyInstruction> instructionOf(const vtr::Move& move) {
+    return std::make_shared<PyInstruction>(
+        PyInstruction{vtr::formatMoves({&move, 1}), vtr::instruction(move)});
+}
+
+py::list instructionsOf(const std::vector<vtr::Move>& moves) {
+    py::list out;
+    for (const vtr::Move& m : moves) out.append(py::cast(instructionOf(m)));
+    return out;
+}
+
+// One move: a (name, amount) pair as Solution.moves holds them, or the text of one move.
+vtr::Move oneMoveOf(py::handle value) {
+    if (py::isinstance<py::str>(value)) {
+        const std::vector<vtr::Move> moves =
+            vtr::parseMoves(utf8Of(py::reinterpret_borrow<py::str>(value)));
+        if (moves.size() != 1) {
+            throw py::value_error("one move expected, " + std::to_string(moves.size()) + " found");
+        }
+        return moves[0];
+    }
+    py::list one;
+    one.append(value);
+    return movesOf(one)[0];
+}
+
 py::list pairsOf(const std::vector<vtr::Move>& moves) {
     py::list out;
     for (const vtr::Move& m : moves) out.append(py::make_tuple(std::string(m.name()), m.amount));
@@ -121,6 +153,53 @@ PYBIND11_MODULE(_vintaro, m) {
     for (int i = 0; i < vtr::kSlotCount; ++i) slots[i] = py::cast(vtr::moveSlots()[i]);
     m.attr("MOVES") = slots;
 
+    const auto step = [](py::handle self) { return heldBy<PyInstruction>(self, "Instruction"); };
+    py::class_<PyInstruction, std::shared_ptr<PyInstruction>>(
+        m, "Instruction",
+        "A move as the hands make it, everything as seen from the front: the four pins up or "
+        "down, one wheel turned some steps one way.")
+        .def_property_readonly(
+            "move", [=](py::handle self) { return step(self)->move; },
+            "The move's text, such as \"UDDD u4'\".")
+        .def_property_readonly(
+            "pins",
+            [=](py::handle self) {
+                py::tuple pins(4);
+                for (int i = 0; i < 4; ++i) pins[i] = step(self)->step.pinsUp[i] ? "up" : "down";
+                return pins;
+            },
+            "The pins top-left, top-right, bottom-left, bottom-right: 'up' or 'down' each.")
+        .def_property_readonly(
+            "wheel",
+            [=](py::handle self) { return std::string(vtr::cornerName(step(self)->step.wheel)); },
+            "The corner whose wheel to turn: 'top-left', 'top-right', 'bottom-left' or "
+            "'bottom-right'.")
+        .def_property_readonly(
+            "steps", [=](py::handle self) { return step(self)->step.steps; },
+            "How many positions to turn it, 1..6.")
+        .def_property_readonly(
+            "direction",
+            [=](py::handle self) {
+                return std::string(vtr::directionName(step(self)->step.direction));
+            },
+            "'clockwise' or 'anticlockwise'.")
+        .def_property_readonly(
+            "text", [=](py::handle self) { return vtr::instructionText(step(self)->step); },
+            "The instruction as one sentence, as vintaro --batch --explain writes it.")
+        .def("__eq__",
+             [=](py::handle self, py::handle other) -> py::object {
+                 if (!py::isinstance<PyInstruction>(other))
+                     return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+                 const auto a = step(self);
+                 const auto b = step(other);
+                 return py::bool_(a->move == b->move && a->step == b->step);
+             })
+        .def("__hash__", [=](py::handle self) { return py::hash(py::str(step(self)->move)); })
+        .def("__repr__", [=](py::handle self) {
+            return "Instruction(" + py::repr(py::str(step(self)->move)).cast<std::string>() + ": " +
+                   vtr::instructionText(step(self)->step) + ")";
+        });
+
     const auto solution = [](py::handle self) { return heldBy<vtr::Solution>(self, "Solution"); };
     py::class_<vtr::Solution, std::shared_ptr<vtr::Solution>>(
         m, "Solution", "An optimal solution of one scramble.")
@@ -133,6 +212,9 @@ PYBIND11_MODULE(_vintaro, m) {
         .def_property_readonly(
             "moves", [=](py::handle self) { return pairsOf(solution(self)->moves); },
             "The moves in slot order: a list of (slot name, amount 1..11) pairs.")
+        .def_property_readonly(
+            "instructions", [=](py::handle self) { return instructionsOf(solution(self)->moves); },
+            "Each move as the hands make it: a list of Instruction, one per move of moves.")
         .def_property_readonly(
             "text", [=](py::handle self) { return solution(self)->text; },
             "The moves as the interactive program prints them, such as "
@@ -268,6 +350,16 @@ sign and size are reduced into 0..11. apply(x, solver.solve(x).moves) is all zer
 Move text, such as Solution.text, read back into (name, amount) pairs.
 
 Moves are separated by white space; ValueError names the first fault.)");
+
+    m.def(
+        "instruction", [](py::handle move) { return instructionOf(oneMoveOf(move)); },
+        py::arg("move"), R"(instruction(move: tuple[str, int] | str) -> Instruction
+
+The move as the hands make it: which pins up, which wheel, how many steps, which way.
+
+move: a (slot name, amount) pair, such as an item of Solution.moves, or the text of one
+move, such as "UDDD u4'". ValueError for an amount of 0 (reduced into 0..11, as apply
+reduces it) or text that is not one move.)");
 
     m.def(
         "scramble_from_moves",

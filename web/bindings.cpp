@@ -1,8 +1,8 @@
 // The library's view for JavaScript (embind), under the npm package and the page: the move table,
 // reading a scramble typed as 14 integers or as moves, reading move text alone, moves applied,
-// the solver and the statistics program's draws. Plain values cross as JavaScript arrays and
-// objects; nothing here throws into JavaScript: every input is checked first and faults come
-// back as text.
+// each move as the hands make it, the solver and the statistics program's draws. Plain values
+// cross as JavaScript arrays and objects; nothing here throws into JavaScript: every input is
+// checked first and faults come back as text.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 #include <vintaro/vintaro.h>
@@ -92,6 +92,26 @@ val applyMove(const val& scramble, int slot, int amount) {
     return arrayOf(vtr::applyMoves(s, {&move, 1}));
 }
 
+// {move, pins: ["up"|"down" x4], wheel, steps, direction, text}: the move of `slot` by `amount`
+// as the hands make it (vtr::instruction); null for anything out of range or an amount of 0.
+val instructionOf(int slot, int amount) {
+    if (slot < 0 || slot >= vtr::kSlotCount || amount < 1 || amount >= vtr::kPositions) {
+        return val::null();
+    }
+    const vtr::Move move{slot, amount};
+    const vtr::Instruction step = vtr::instruction(move);
+    val pins = val::array();
+    for (const bool up : step.pinsUp) pins.call<void>("push", std::string(up ? "up" : "down"));
+    val result = val::object();
+    result.set("move", vtr::formatMoves({&move, 1}));
+    result.set("pins", pins);
+    result.set("wheel", std::string(vtr::cornerName(step.wheel)));
+    result.set("steps", step.steps);
+    result.set("direction", std::string(vtr::directionName(step.direction)));
+    result.set("text", vtr::instructionText(step));
+    return result;
+}
+
 // The solver with its table generated here; `valid` says whether the table is exactly the
 // phase-2 table (its hash is the one the programs check files against).
 class PageSolver {
@@ -100,8 +120,8 @@ class PageSolver {
 
     bool valid() const { return valid_; }
 
-    // {length, phase1, text, moves: [{slot, amount, text}...]}, or null for a bad scramble or
-    // table.
+    // {length, phase1, text, moves: [{slot, amount, text, instruction}...]} (instruction as
+    // instructionOf gives it), or null for a bad scramble or table.
     val solve(const val& scramble) const {
         vtr::Scramble s;
         if (!valid_ || !scrambleOf(scramble, s)) return val::null();
@@ -116,6 +136,7 @@ class PageSolver {
             move.set("slot", m.slot);
             move.set("amount", m.amount);
             move.set("text", vtr::formatMoves({&m, 1}));
+            move.set("instruction", instructionOf(m.slot, m.amount));
             moves.call<void>("push", move);
         }
         result.set("moves", moves);
@@ -164,6 +185,7 @@ EMSCRIPTEN_BINDINGS(vintaro) {
     emscripten::function("readScramble", &readScramble);
     emscripten::function("movesScramble", &movesScramble);
     emscripten::function("applyMove", &applyMove);
+    emscripten::function("instruction", &instructionOf);
     emscripten::function("isa", &isa);
     emscripten::function("version", &version);
     emscripten::class_<PageSolver>("Solver")

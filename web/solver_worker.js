@@ -1,6 +1,6 @@
 // The solver's worker: makes the phase-2 table, checks it against the programs' hash, then
 // answers solve requests one after another, so that a long search never holds up the page.
-import { loadModule as createVintaro } from './vintaro/module.js';
+import { createVintaro } from './engine.js';
 
 const pending = [];
 let solver = null;

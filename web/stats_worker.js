@@ -1,6 +1,6 @@
 // The statistics worker: the optimal lengths of the first N scrambles that vintaro_stats draws
 // with a seed, counted per length, with progress on the way. Cancelling ends the worker.
-import { loadModule as createVintaro } from './vintaro/module.js';
+import { createVintaro } from './engine.js';
 
 const modulePromise = createVintaro();
 

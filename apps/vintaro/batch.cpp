@@ -28,6 +28,21 @@ struct Record {
     bool replayed = false;  // the solution takes the scramble to all zeros
 };
 
+// The move as the programs print it alone ("UDDD u4'").
+std::string moveText(const vtr::Move& move) {
+    return vtr::formatMoves({&move, 1});
+}
+
+// With --explain, under a text record: one line per move, indented, the move and what the hands
+// do ("  UDDD u4: with the front facing you, set ...").
+std::string explainedText(const vtr::Solution& solution) {
+    std::string text;
+    for (const vtr::Move& m : solution.moves) {
+        text += "  " + moveText(m) + ": " + vtr::instructionText(vtr::instruction(m)) + '\n';
+    }
+    return text;
+}
+
 std::string scrambleText(const vtr::Scramble& scramble) {
     std::string text;
     for (const int dial : scramble) {
@@ -73,7 +88,26 @@ std::string spacedJson(const Json& value) {
     return value.dump();
 }
 
-std::string jsonRecord(const Record& r) {
+// With --explain, a jsonl record's "instructions": one object per move.
+Json instructionsJson(const vtr::Solution& solution) {
+    Json list = Json::array();
+    for (const vtr::Move& m : solution.moves) {
+        const vtr::Instruction step = vtr::instruction(m);
+        Json pins = Json::array();
+        for (const bool up : step.pinsUp) pins.push_back(up ? "up" : "down");
+        Json item;
+        item["move"] = moveText(m);
+        item["pins"] = std::move(pins);
+        item["wheel"] = std::string(vtr::cornerName(step.wheel));
+        item["steps"] = step.steps;
+        item["direction"] = std::string(vtr::directionName(step.direction));
+        item["text"] = vtr::instructionText(step);
+        list.push_back(std::move(item));
+    }
+    return list;
+}
+
+std::string jsonRecord(const Record& r, bool explain) {
     Json record;
     record["line"] = r.line;
     if (r.rejected) {
@@ -87,16 +121,18 @@ std::string jsonRecord(const Record& r) {
         for (const vtr::Move& m : r.solution.moves)
             moves.push_back(Json::array({std::string(m.name()), m.amount}));
         record["moves"] = std::move(moves);
+        if (explain) record["instructions"] = instructionsJson(r.solution);
     }
     return spacedJson(record) + '\n';
 }
 #endif
 
-std::string recordText(const Record& r, BatchFormat format) {
+std::string recordText(const Record& r, BatchFormat format, bool explain) {
     switch (format) {
         case BatchFormat::kText:
             if (r.rejected) return "line " + std::to_string(r.line) + ": " + r.error + '\n';
-            return std::to_string(r.solution.length) + ": " + r.solution.text + '\n';
+            return std::to_string(r.solution.length) + ": " + r.solution.text + '\n' +
+                   (explain ? explainedText(r.solution) : std::string());
         case BatchFormat::kCsv:
             if (r.rejected) return std::to_string(r.line) + ",,,,," + csvField(r.error) + "\r\n";
             return std::to_string(r.line) + ',' + std::to_string(r.solution.length) + ',' +
@@ -104,7 +140,7 @@ std::string recordText(const Record& r, BatchFormat format) {
                    scrambleText(r.scramble) + ",\r\n";
         case BatchFormat::kJsonl:
 #ifdef VINTARO_WITH_JSON
-            return jsonRecord(r);
+            return jsonRecord(r, explain);
 #else
             break;
 #endif
@@ -146,7 +182,7 @@ class Batch {
                 status_ = vtr::app::kExitInternal;
                 return false;
             }
-            text += recordText(r, settings_.format);
+            text += recordText(r, settings_.format, settings_.explain);
         }
         records_.clear();
         out_ << text;

@@ -20,6 +20,7 @@ struct BatchSettings {
     unsigned threads = 0;          // 0: all cores
     bool progress = false;         // a progress line on the error stream while it runs
     std::size_t blockSize = 1024;  // lines read before a block is solved and written
+    bool explain = false;          // each move of a solution as the hands make it (text, jsonl)
 };
 
 // Solves one scramble; called from several threads at once.

@@ -91,6 +91,10 @@ std::variant<int, Invocation> parseOptions(int argc, const char* const* argv, st
         ->check(CLI::IsMember({"text", "csv", "jsonl"}).description(""))
         ->type_name("FORMAT")
         ->needs(batchFlag);
+    app.add_flag("--explain", call.settings.explain,
+                 "After each solution, each move as the hands make it: with --format text one "
+                 "line per move under the record, with jsonl an \"instructions\" array")
+        ->needs(batchFlag);
     addThreadsOption(app, threads, "Batch solving threads (default: all cores)")->needs(batchFlag);
     app.add_option("--lengths-table", call.lengthsTable,
                    "Optimal lengths from this lengths table file, the solutions found knowing "
@@ -105,6 +109,11 @@ std::variant<int, Invocation> parseOptions(int argc, const char* const* argv, st
         return usageError(err, "--format jsonl: this build has no JSON support (nlohmann-json)");
     }
 #endif
+    if (call.settings.explain && format == "csv") {
+        return usageError(err,
+                          "--explain: CSV records have no place for it; use --format text "
+                          "or jsonl");
+    }
     const std::map<std::string, BatchFormat> formats = {
         {"text", BatchFormat::kText}, {"csv", BatchFormat::kCsv}, {"jsonl", BatchFormat::kJsonl}};
     call.settings.format = formats.at(format);

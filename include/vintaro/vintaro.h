@@ -6,6 +6,7 @@
 #include <vintaro/coset.h>
 #include <vintaro/draws.h>
 #include <vintaro/error.h>
+#include <vintaro/instruction.h>
 #include <vintaro/notation.h>
 #include <vintaro/puzzle.h>
 #include <vintaro/solver.h>

@@ -36,6 +36,32 @@ class MoveSlot:
 # The 30 move slots in slot order (phase-1 slots 0-15, phase-2 slots 16-29).
 MOVES: Final[Tuple[MoveSlot, ...]]
 
+class Instruction:
+    """A move as the hands make it, everything as seen from the front: the four pins up or
+    down, one wheel turned some steps one way."""
+
+    @property
+    def move(self) -> str:
+        """The move's text, such as "UDDD u4'"."""
+    @property
+    def pins(self) -> Tuple[str, str, str, str]:
+        """The pins top-left, top-right, bottom-left, bottom-right: 'up' or 'down' each."""
+    @property
+    def wheel(self) -> str:
+        """The corner whose wheel to turn: 'top-left', 'top-right', 'bottom-left' or
+        'bottom-right'."""
+    @property
+    def steps(self) -> int:
+        """How many positions to turn it, 1..6."""
+    @property
+    def direction(self) -> str:
+        """'clockwise' or 'anticlockwise'."""
+    @property
+    def text(self) -> str:
+        """The instruction as one sentence, as vintaro --batch --explain writes it."""
+    def __eq__(self, other: object) -> bool: ...
+    def __hash__(self) -> int: ...
+
 class Solution:
     """An optimal solution of one scramble."""
 
@@ -48,6 +74,9 @@ class Solution:
     @property
     def moves(self) -> list[tuple[str, int]]:
         """The moves in slot order: a list of (slot name, amount 1..11) pairs."""
+    @property
+    def instructions(self) -> list[Instruction]:
+        """Each move as the hands make it: a list of Instruction, one per move of moves."""
     @property
     def text(self) -> str:
         """The moves as the interactive program prints them, such as 'DUDD u UUDU d3'."""
@@ -100,6 +129,11 @@ def apply(scramble: _Scramble, moves: Sequence[_Move]) -> list[int]:
 
 def parse_moves(text: str) -> list[tuple[str, int]]:
     """Move text, such as Solution.text, read back into (name, amount) pairs."""
+
+def instruction(move: Union[_Move, str]) -> Instruction:
+    """The move as the hands make it: which pins up, which wheel, how many steps, which way.
+    move: a (slot name, amount) pair, such as an item of Solution.moves, or the text of one
+    move, such as "UDDD u4'". ValueError for an amount of 0 or text that is not one move."""
 
 def isa() -> str:
     """The vector level the solver runs at: 'scalar', 'sse2', 'avx2' or 'avx512' on x86-64,

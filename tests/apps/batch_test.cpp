@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <vintaro/vintaro.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <random>
 #include <regex>
@@ -379,6 +381,101 @@ TEST(BatchFormats, ExactRecords) {
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// --explain: each move as the hands make it.
+
+// The program's text records with --explain are the records without it, each followed by one
+// indented line per move: the move and the library's instruction for it.
+TEST(BatchProgram, ExplainAddsALinePerMoveUnderEachRecord) {
+    TableDir dir;
+    const Mixed input = mixedInput();
+    const ProgramRun plain =
+        vtr::test::runProgram(VINTARO_EXE, dir.path(), input.text, {"--batch"});
+    const ProgramRun explained =
+        vtr::test::runProgram(VINTARO_EXE, dir.path(), input.text, {"--batch", "--explain"});
+    EXPECT_EQ(plain.status, explained.status);
+    EXPECT_EQ(plain.err, explained.err);
+    std::string expected;
+    std::istringstream lines(plain.out);
+    std::size_t s = 0;
+    for (std::string line; std::getline(lines, line);) {
+        expected += line + '\n';
+        if (line.rfind("line ", 0) == 0) continue;
+        ASSERT_LT(s, input.solved.size());
+        for (const vtr::Move& m : solver().solve(input.solved[s++].second).moves) {
+            expected += "  " + vtr::formatMoves({&m, 1}) + ": " +
+                        vtr::instructionText(vtr::instruction(m)) + '\n';
+        }
+    }
+    EXPECT_EQ(input.solved.size(), s);
+    EXPECT_EQ(expected, explained.out);
+}
+
+#ifdef VINTARO_WITH_JSON
+// With jsonl, each solved record gains "instructions", one object per move, read back here
+// into the library's instruction; without it the record is the one --explain leaves out.
+TEST(BatchFormats, JsonlExplainedReadsBackAsTheInstructions) {
+    const Mixed input = mixedInput();
+    BatchSettings settings;
+    settings.format = BatchFormat::kJsonl;
+    std::istringstream plain(runInProcess(input.text, settings));
+    settings.explain = true;
+    std::istringstream explained(runInProcess(input.text, settings));
+    const std::array<std::string, 4> corners = {"top-left", "top-right", "bottom-left",
+                                                "bottom-right"};
+    std::size_t records = 0;
+    for (std::string line, plainLine; std::getline(explained, line);) {
+        ASSERT_TRUE(std::getline(plain, plainLine));
+        nlohmann::json record = nlohmann::json::parse(line);
+        ++records;
+        if (record.contains("error")) {
+            EXPECT_EQ(nlohmann::json::parse(plainLine), record);
+            continue;
+        }
+        const nlohmann::json steps = record["instructions"];
+        record.erase("instructions");
+        EXPECT_EQ(nlohmann::json::parse(plainLine), record);
+        const std::vector<vtr::Move> moves = vtr::parseMoves(record["solution"].get<std::string>());
+        ASSERT_EQ(moves.size(), steps.size()) << line;
+        for (std::size_t i = 0; i < moves.size(); ++i) {
+            const nlohmann::json& step = steps[i];
+            vtr::Instruction read;
+            for (int p = 0; p < 4; ++p) read.pinsUp[p] = step["pins"][p] == "up";
+            read.wheel = static_cast<vtr::Corner>(
+                std::find(corners.begin(), corners.end(), step["wheel"].get<std::string>()) -
+                corners.begin());
+            read.steps = step["steps"].get<int>();
+            read.direction = step["direction"] == "clockwise" ? vtr::Direction::kClockwise
+                                                              : vtr::Direction::kAnticlockwise;
+            EXPECT_EQ(vtr::instruction(moves[i]), read) << step.dump();
+            EXPECT_EQ((nlohmann::json{{"move", vtr::formatMoves({&moves[i], 1})},
+                                      {"pins", step["pins"]},
+                                      {"wheel", step["wheel"]},
+                                      {"steps", read.steps},
+                                      {"direction", vtr::directionName(read.direction)},
+                                      {"text", vtr::instructionText(read)}}),
+                      step);
+        }
+    }
+    EXPECT_EQ(input.solved.size() + input.rejected.size(), records);
+}
+#endif
+
+// --explain's text record of a scramble made by three moves, whole.
+TEST(BatchFormats, ExplainedExactRecord) {
+    BatchSettings settings;
+    settings.explain = true;
+    EXPECT_EQ(
+        "3: UUUD d2' UDDU u3 DDDD d6\n"
+        "  UUUD d2': with the front facing you, set the bottom-right pin down and the others up, "
+        "then turn the bottom-right wheel 2 steps anticlockwise\n"
+        "  UDDU u3: with the front facing you, set the top-left and bottom-right pins up and the "
+        "others down, then turn the top-left wheel 3 steps clockwise\n"
+        "  DDDD d6: with the front facing you, set all pins down, then turn the top-left wheel 6 "
+        "steps clockwise\n",
+        runInProcess("UDDU u9 UUUD d2 DDDD d6\n", settings));
+}
+
 // A solution that does not solve its scramble is never written: status 70 and one line saying
 // which, after the records before it.
 TEST(Batch, SolutionFailingItsReplayEndsWithAnInternalError) {
@@ -458,6 +555,13 @@ TEST(BatchProgram, UsageErrorsTouchNothing) {
          "",
          "vintaro: --input: . is a directory\n"},
         {"no table path", {"--table"}, "", 2, "", "vintaro: --table: 1 required PATH missing\n"},
+        {"explain alone", {"--explain"}, "", 2, "", "vintaro: --explain requires --batch\n"},
+        {"explain csv",
+         {"--batch", "--explain", "--format", "csv"},
+         "",
+         2,
+         "",
+         "vintaro: --explain: CSV records have no place for it; use --format text or jsonl\n"},
     };
     for (const StatusCase& c : cases) {
         TempDir dir;

@@ -50,6 +50,40 @@ test('scrambles read as batch input reads them, moves as the scramble they make'
   assert.equal(vintaro.isa(), 'simd128');
 });
 
+test('each move as the hands make it, as vintaro --batch --explain says', () => {
+  const solver = new vintaro.Solver();
+  const solution = solver.solve([9, 1, 10, 10, 1, 11, 10, 2, 7, 3, 1, 6, 3, 2]);
+  // vintaro --batch --explain --format jsonl on this scramble: pins, wheel, steps, direction.
+  const explained = [
+    ['DUDD', 'top-right', 1, 'clockwise'], ['UUDU', 'bottom-left', 3, 'clockwise'],
+    ['DUDU', 'top-right', 4, 'anticlockwise'], ['UDUD', 'top-left', 2, 'anticlockwise'],
+    ['DUDU', 'top-left', 2, 'clockwise'], ['UDUD', 'top-right', 3, 'clockwise'],
+    ['DDUU', 'top-left', 4, 'clockwise'], ['UDDD', 'top-right', 5, 'anticlockwise'],
+    ['DUUD', 'top-right', 4, 'clockwise'], ['DDUD', 'top-left', 1, 'anticlockwise'],
+  ];
+  const pinLetters = (pins) => pins.map((p) => (p === 'up' ? 'U' : 'D')).join('');
+  assert.deepEqual(
+    solution.moves.map(({ instruction: i }) => [pinLetters(i.pins), i.wheel, i.steps, i.direction]),
+    explained,
+  );
+  for (const m of solution.moves) {
+    assert.deepEqual(vintaro.instruction(m.slot, m.amount), m.instruction);
+    assert.equal(m.instruction.move, m.text);
+  }
+  assert.deepEqual(vintaro.instruction(6, 10), {
+    move: "UUUD d2'",
+    pins: ['up', 'up', 'up', 'down'],
+    wheel: 'bottom-right',
+    steps: 2,
+    direction: 'anticlockwise',
+    text: 'with the front facing you, set the bottom-right pin down and the others up, then turn the bottom-right wheel 2 steps anticlockwise',
+  });
+  for (const [slot, amount] of [[0, 0], [0, 12], [30, 1], [-1, 1]]) {
+    assert.equal(vintaro.instruction(slot, amount), null);
+  }
+  solver.delete();
+});
+
 test('the draws of a seed are the statistics program\'s', () => {
   const draws = new vintaro.ScrambleDraws(5489);
   assert.deepEqual(draws.next(), [9, 1, 10, 10, 1, 11, 10, 2, 7, 3, 1, 6, 3, 2]);

@@ -429,3 +429,228 @@ def test_phone_width_and_the_screenshot(page, driver):
         assert page.dials()[4] == (README_SCRAMBLE[4] + 1) % 12
     finally:
         driver.set_window_size(1100, 1500)
+
+
+# ---------------------------------------------------------------------------------------------
+# The puzzle in hand: what the page shows for each move, carried out on a model of the puzzle.
+
+CORNERS = ["top-left", "top-right", "bottom-left", "bottom-right"]
+
+
+class Puzzle:
+    """The mechanism, with no move table: 18 dials (front and back, row by row as each face is
+    seen, positions counted clockwise as that face sees them), four pins (up couples its 2x2
+    block of the front, down its block of the back; numbered by their corner as seen from the
+    front), four wheels (each turns its corner's axle: the corner dial of both faces)."""
+
+    def __init__(self, dials14=None):
+        self.front = [0] * 9
+        self.back = [0] * 9
+        if dials14:
+            self.front = list(dials14[:9])
+            for cell, dial in zip((1, 3, 4, 5, 7), dials14[9:]):
+                self.back[cell] = dial
+            for corner in range(4):
+                r, c = divmod(corner, 2)
+                self.back[2 * r * 3 + 2 - 2 * c] = -self.front[2 * r * 3 + 2 * c] % 12
+
+    def turn(self, pins_up, corner, clockwise):
+        def block(pin, on_front):
+            r, c = divmod(pin, 2)
+            if on_front:
+                return {("F", (r + i) * 3 + c + j) for i in (0, 1) for j in (0, 1)}
+            # Seen from the back the pin's block is mirrored.
+            return {("B", (r + i) * 3 + (1 - c) + j) for i in (0, 1) for j in (0, 1)}
+
+        def axle(k):
+            r, c = divmod(k, 2)
+            return {("F", 2 * r * 3 + 2 * c), ("B", 2 * r * 3 + 2 - 2 * c)}
+
+        moving = axle(corner)
+        while True:
+            grown = set(moving)
+            for pin in range(4):
+                engaged = block(pin, pins_up[pin])
+                if engaged & grown:
+                    grown |= engaged
+            for k in range(4):
+                if axle(k) & grown:
+                    grown |= axle(k)
+            if grown == moving:
+                break
+            moving = grown
+        for face, cell in moving:
+            if face == "F":
+                self.front[cell] = (self.front[cell] + clockwise) % 12
+            else:
+                self.back[cell] = (self.back[cell] - clockwise) % 12
+
+    def dials14(self):
+        return self.front + [self.back[cell] for cell in (1, 3, 4, 5, 7)]
+
+
+def replay_handles(page, puzzle, count):
+    """Steps through `count` moves from the page's handles alone, each carried out on the
+    puzzle before Next move is clicked; checks the step index on the way."""
+    for index in range(count):
+        assert page.el("step-index").get_attribute("data-index") == str(index)
+        assert page.el("step-text").text != ""
+        pins_up = [page.el(f"pin-{p}").get_attribute("data-state") == "up" for p in range(4)]
+        assert all(
+            page.el(f"pin-{p}").get_attribute("data-state") in ("up", "down") for p in range(4)
+        )
+        turn = page.el("turn")
+        steps = int(turn.get_attribute("data-steps"))
+        assert 1 <= steps <= 11
+        puzzle.turn(pins_up, CORNERS.index(turn.get_attribute("data-corner")), steps)
+        page.el("step-next").click()
+    assert page.el("step-index").get_attribute("data-index") == str(count)
+    assert not page.el("step-next").is_enabled()
+
+
+def test_the_handles_of_each_step_solve_a_model_puzzle(page):
+    rng = random.Random(23)
+    scrambles = [README_SCRAMBLE, [11] * 14, [rng.randrange(12) for _ in range(14)]]
+    for scramble in scrambles:
+        page.enter(" ".join(map(str, scramble)))
+        length, _ = page.solve()
+        assert page.el("step-index").get_attribute("data-index") == "0"
+        puzzle = Puzzle(scramble)
+        replay_handles(page, puzzle, length)
+        assert puzzle.dials14() == [0] * 14, scramble
+        assert page.dials() == [0] * 14
+        assert puzzle.front + puzzle.back == [0] * 18
+
+
+def test_the_set_up_moves_take_a_solved_model_puzzle_to_the_scramble(page):
+    rng = random.Random(24)
+    for scramble in [README_SCRAMBLE, [rng.randrange(12) for _ in range(14)]]:
+        page.enter(" ".join(map(str, scramble)))
+        page.el("setup").click()
+        text = page.wait(lambda d: page.el("scramble-moves").text, "the set-up moves")
+        assert page.dials() == [0] * 14
+        moves = parse_moves(text)
+        assert replay([0] * 14, moves) == scramble
+        puzzle = Puzzle()
+        replay_handles(page, puzzle, len(moves))
+        assert puzzle.dials14() == scramble
+        assert page.dials() == scramble
+        # Set up again from where the set-up moves ended: they start over from all zeros.
+        page.el("setup").click()
+        assert page.dials() == [0] * 14
+        assert page.el("step-index").get_attribute("data-index") == "0"
+        assert page.el("scramble-moves").text == text
+
+
+def test_histogram_bars_are_drawn_in_proportion(page):
+    page.el("stats-count").clear()
+    page.el("stats-count").send_keys("300")
+    page.el("stats-seed").clear()
+    page.el("stats-seed").send_keys("9")
+    page.el("stats-run").click()
+    counts = json.loads(
+        page.wait(
+            lambda d: page.el("stats-histogram").get_attribute("data-counts"), "the histogram", 300
+        )
+    )
+    widths = [page.el(f"stats-bar-{length}").rect["width"] for length in range(len(counts))]
+    most = max(counts)
+    widest = max(widths)
+    assert widest > 100
+    for length, (count, width) in enumerate(zip(counts, widths)):
+        assert abs(width - widest * count / most) <= 1.5, (length, count, width)
+        assert page.el(f"stats-bar-{length}").rect["height"] > 5 or count == 0
+
+
+def test_a_new_scramble_during_a_solve_leaves_solve_usable(page):
+    hard = [6, 0, 6, 0, 6, 0, 6, 0, 6, 0, 6, 0, 6, 0]
+    for change in ("enter", "random", "dial"):
+        page.enter(" ".join(map(str, hard)))
+        page.el("solve").click()
+        if change == "enter":
+            page.enter(" ".join(map(str, README_SCRAMBLE)))
+        elif change == "random":
+            page.el("random").click()
+        else:
+            page.el("dial-0").click()
+        assert page.el("solve").is_enabled(), change
+        expected = page.dials()
+        length, text = page.solve()
+        assert replay(expected, parse_moves(text)) == [0] * 14, change
+        assert page.dials() == expected
+
+
+@pytest.mark.parametrize(
+    "text, dials",
+    [
+        ("uddd u3\u2019 dudu d2\u2032", replay([0] * 14, [("UDDD u", 9), ("DUDU d", 10)])),
+        (
+            "UDDD u3, DUDU d2; DDDD d",
+            replay([0] * 14, [("UDDD u", 3), ("DUDU d", 2), ("DDDD d", 1)]),
+        ),
+        (
+            "[1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14]",
+            [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 1, 2],
+        ),
+        ("1;2;3;4;5;6;7;8;9;10;11;0;1;2", [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 1, 2]),
+    ],
+)
+def test_what_people_type_is_read(page, text, dials):
+    page.enter("UDDD x")
+    assert page.error() == "Not a scramble: not a move name at character 1"
+    page.paste(text)
+    assert page.error() is None
+    assert page.dials() == dials
+
+
+def test_the_message_goes_when_the_scramble_changes(page):
+    for route in ("random", "zero", "dial"):
+        page.enter("1 2 3")
+        assert page.error() is not None
+        page.el({"random": "random", "zero": "zero", "dial": "dial-5"}[route]).click()
+        assert page.error() is None, route
+
+
+@pytest.mark.parametrize("fragment", ["#%E0%A4%A", "#%", "#1,2,3", "#hello%20world"])
+def test_a_bad_address_gives_the_message(driver, base_url, fragment):
+    page = Page(driver, base_url).open(fragment)
+    assert page.error().startswith("Not a scramble: the address holds no scramble"), fragment
+    assert page.el("solve").is_enabled()
+
+
+def test_a_phone_shows_the_faces_and_next_move_together(page, driver):
+    driver.set_window_size(390, 844)
+    try:
+        page.open("#" + ",".join(map(str, README_SCRAMBLE)))
+        page.solve()
+        page.el("step-next").click()
+        view = driver.execute_script("return [window.innerWidth, window.innerHeight]")
+        for element in [page.el("step-next"), page.el("step-text")] + driver.find_elements(
+            By.CSS_SELECTOR, ".face svg"
+        ):
+            box = driver.execute_script(
+                "const r = arguments[0].getBoundingClientRect();"
+                " return [r.left, r.top, r.right, r.bottom]",
+                element,
+            )
+            assert 0 <= box[0] and box[2] <= view[0] and 0 <= box[1] and box[3] <= view[1], box
+    finally:
+        driver.set_window_size(1100, 1500)
+
+
+def test_pins_and_dials_are_labelled(page, driver):
+    page.open("#" + ",".join(map(str, README_SCRAMBLE)))
+    assert page.el("dial-4").get_attribute("aria-label") == f"d4, position {README_SCRAMBLE[4]}"
+    page.solve()
+    # The first move, DUDD u: the top-right pin up.
+    labels = [page.el(f"pin-{p}").get_attribute("aria-label") for p in range(4)]
+    assert labels == [
+        "top-left pin, down",
+        "top-right pin, up",
+        "bottom-left pin, down",
+        "bottom-right pin, down",
+    ]
+    assert page.el("step-text").text == (
+        "Move 1 of 10, DUDD u: With the front facing you, set the top-right pin up and the others"
+        " down, then turn the top-right wheel 1 step clockwise."
+    )

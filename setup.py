@@ -77,7 +77,9 @@ class CMakeBuild(build_ext):
                 "CMake left the Python module out (its report above names the missing package: "
                 "pybind11-dev python3-pybind11, python3-dev or numpy)"
             )
-        jobs = self.parallel or os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL") or os.cpu_count()
+        # build_ext -j N, else CMake's own variable, else every core.
+        jobs = self.parallel if type(self.parallel) is int and self.parallel > 0 else None
+        jobs = jobs or os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL") or os.cpu_count() or 1
         build = [cmake, "--build", str(folder), "--target", ext.target, "--parallel", str(jobs)]
         subprocess.run(build, check=True)
         destination = pathlib.Path(self.get_ext_fullpath(ext.name))

@@ -37,6 +37,8 @@ test_packages=(
     libbenchmark-dev             # the benchmarks, built with the tests (Google Benchmark)
     python3-pytest               # the Python module's tests
     python3-matplotlib           # the test of the plotting example
+    python3-nbclient python3-ipykernel  # the notebook's test (examples/research.ipynb)
+    python3-venv python3-pip python3-setuptools python3-wheel  # the test of the pip package
     googletest                   # GoogleTest's sources, compiled for WebAssembly (and cross builds)
     chromium chromium-driver python3-selenium  # the web page's tests in a real browser
     node-typescript              # the npm package's declarations checked against an example (tsc)

@@ -1,4 +1,6 @@
-"""Shared fixtures: one solver, the programs' paths from the build (set by ctest)."""
+"""Shared fixtures: one solver, the programs' paths from the build (set by ctest). With
+VINTARO_INSTALLED_IN set (the test of the package that pip installs), the package imported must
+lie in that folder, not in the build tree."""
 
 import os
 import pathlib
@@ -14,10 +16,20 @@ def pytest_configure(config):
         "markers", "lengths: needs the lengths table file (VINTARO_LENGTHS_TABLE)"
     )
     config.addinivalue_line("markers", "dask: runs on a local Dask cluster of two worker processes")
+    config.addinivalue_line("markers", "notebook: runs examples/research.ipynb in a Jupyter kernel")
     # Debian's Dask 2022.12 starts its event loop the way Tornado 6.2 deprecates.
     config.addinivalue_line(
         "filterwarnings", "ignore:make_current is deprecated:DeprecationWarning"
     )
+
+
+def pytest_sessionstart(session):
+    installed = os.environ.get("VINTARO_INSTALLED_IN")
+    if installed:
+        folder = os.path.realpath(installed)
+        package = os.path.realpath(vintaro.__file__)
+        if os.path.commonpath([folder, package]) != folder:
+            raise pytest.UsageError(f"vintaro imported from {package}, not from {folder}")
 
 
 def _program(variable):

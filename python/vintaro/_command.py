@@ -1,5 +1,6 @@
-"""What the commands python3 -m vintaro.census and python3 -m vintaro.stats share: the cluster
-they run on, their progress bar, their errors."""
+"""What the commands python3 -m vintaro.census and python3 -m vintaro.stats share (installed by
+pip also as vintaro-census and vintaro-stats): the cluster they run on, their progress bar, their
+errors."""
 
 import argparse
 import collections
@@ -13,16 +14,24 @@ import time
 import warnings
 
 
+def command(name):
+    """How the command was started, as its messages name it: vintaro-NAME when started by the
+    script that pip installs under that name, python3 -m vintaro.NAME otherwise."""
+    if os.path.basename(sys.argv[0] if sys.argv else "") == f"vintaro-{name}":
+        return f"vintaro-{name}"
+    return f"python3 -m vintaro.{name}"
+
+
 class UsageError(Exception):
     """Options that do not fit together: the command ends with status 2."""
 
 
 class Parser(argparse.ArgumentParser):
     """An argument parser whose errors end the command with status 2, as argparse's do, and
-    name the command as `python3 -m vintaro.NAME`."""
+    name the command as it was started (see command())."""
 
     def __init__(self, name, description):
-        super().__init__(prog=f"python3 -m vintaro.{name}", description=description)
+        super().__init__(prog=command(name), description=description)
         self.add_argument(
             "--scheduler",
             metavar="ADDRESS",
@@ -226,7 +235,7 @@ class ProgressBar:
 
 def say(name, message):
     """One line on standard error, named by the command."""
-    print(f"python3 -m vintaro.{name}: {message}", file=sys.stderr)
+    print(f"{command(name)}: {message}", file=sys.stderr)
 
 
 def fail(name, message, status):

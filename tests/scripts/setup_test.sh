@@ -188,6 +188,12 @@ libgtest-dev
 libbenchmark-dev
 python3-pytest
 python3-matplotlib
+python3-nbclient
+python3-ipykernel
+python3-venv
+python3-pip
+python3-setuptools
+python3-wheel
 googletest
 chromium
 chromium-driver

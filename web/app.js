@@ -10,6 +10,11 @@ const DIALS = 14;
 const SVG = 'http://www.w3.org/2000/svg';
 const $ = (id) => document.getElementById(id);
 
+// The service worker keeps the page's files, so that the page opens and solves again offline.
+if ('serviceWorker' in navigator) {
+  navigator.serviceWorker.register('service_worker.js').catch((error) => console.warn(`working offline is not available: ${error.message}`));
+}
+
 const vintaro = await createVintaro();
 const slots = vintaro.moveSlots();
 const layout = placeDials(slots);

@@ -691,3 +691,35 @@ def test_the_page_opens_and_solves_offline_once_loaded(driver):
     assert page.solve() == (10, README_SOLUTION)
     page.el("step-next").click()
     assert page.el("step-index").get_attribute("data-index") == "1"
+
+
+def test_the_keyboard_alone_solves_and_steps_to_zeros(page, driver):
+    """No pointer: Tab reaches Solve and Enter presses it, Shift+Tab goes back to Next move, and
+    Space makes each move in turn, the dials following the replay of the solution."""
+    page.open("#" + ",".join(map(str, README_SCRAMBLE)))
+
+    def tab_to(testid, backwards=False):
+        for _ in range(60):
+            if driver.switch_to.active_element.get_attribute("data-testid") == testid:
+                return
+            keys = ActionChains(driver)
+            if backwards:
+                keys.key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT)
+            else:
+                keys.send_keys(Keys.TAB)
+            keys.perform()
+        pytest.fail(f"the keyboard never reached {testid}")
+
+    tab_to("solve")
+    ActionChains(driver).send_keys(Keys.ENTER).perform()
+    page.wait(lambda d: page.el("length").text not in ("–", "…"), "the solution")
+    assert (page.el("length").text, page.el("solution").text) == ("10", README_SOLUTION)
+    tab_to("step-next", backwards=True)
+    dials = list(README_SCRAMBLE)
+    for index, move in enumerate(parse_moves(README_SOLUTION), start=1):
+        ActionChains(driver).send_keys(Keys.SPACE).perform()
+        dials = replay(dials, [move])
+        assert page.el("step-index").get_attribute("data-index") == str(index), move
+        assert page.dials() == dials, move
+    assert page.dials() == [0] * 14
+    assert not page.el("step-next").is_enabled()

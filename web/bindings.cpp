@@ -81,6 +81,29 @@ val movesScramble(const std::string& text) {
     return result;
 }
 
+// The moves of move text, read as vtr::parseMoves reads them: {moves: [{slot, amount}...]} or
+// {error}.
+val readMoves(const std::string& text) {
+    std::vector<vtr::Move> moves;
+    vtr::detail::MoveTextReader reader(&moves);
+    reader.feed(text);
+    const auto status = reader.finish();
+    val result = val::object();
+    if (!status.ok()) {
+        result.set("error", status.detail());
+        return result;
+    }
+    val list = val::array();
+    for (const vtr::Move& m : moves) {
+        val move = val::object();
+        move.set("slot", m.slot);
+        move.set("amount", m.amount);
+        list.call<void>("push", move);
+    }
+    result.set("moves", list);
+    return result;
+}
+
 // The scramble after one move of `slot` by `amount`; null for anything out of range.
 val applyMove(const val& scramble, int slot, int amount) {
     vtr::Scramble s;
@@ -184,6 +207,7 @@ EMSCRIPTEN_BINDINGS(vintaro) {
     emscripten::function("moveSlots", &moveSlots);
     emscripten::function("readScramble", &readScramble);
     emscripten::function("movesScramble", &movesScramble);
+    emscripten::function("readMoves", &readMoves);
     emscripten::function("applyMove", &applyMove);
     emscripten::function("instruction", &instructionOf);
     emscripten::function("isa", &isa);

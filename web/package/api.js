@@ -4,6 +4,7 @@
 
 const DIALS = 14;
 const POSITIONS = 12;
+const SLOTS = 30;
 const LENGTHS = 15; // optimal lengths 0..14
 const SEEDS = 2 ** 32;
 // The statistics run solves in slices of about this many milliseconds between its yields.
@@ -130,6 +131,36 @@ export function makeApi(module) {
     return read.scramble;
   }
 
+  // One move: {slot, amount} (a move of a solution, or any object with those two integers), or
+  // the text of one move.
+  function oneMove(move) {
+    if (typeof move === 'string') {
+      const read = module.readMoves(move);
+      if (read.error !== undefined) throw new RangeError(`instruction: ${read.error}`);
+      if (read.moves.length !== 1) throw new RangeError(`instruction: one move expected, ${read.moves.length} found`);
+      return read.moves[0];
+    }
+    if (move === null || typeof move !== 'object') {
+      throw new TypeError(`instruction: a move is {slot, amount} or the text of one move, not ${describe(move)}`);
+    }
+    const { slot, amount } = move;
+    if (typeof slot !== 'number') throw new TypeError(`instruction: slot must be a number, not ${describe(slot)}`);
+    if (!Number.isInteger(slot) || slot < 0 || slot >= SLOTS) {
+      throw new RangeError(`instruction: slot must be an integer 0..${SLOTS - 1}, not ${slot}`);
+    }
+    if (typeof amount !== 'number') throw new TypeError(`instruction: amount must be a number, not ${describe(amount)}`);
+    if (!Number.isInteger(amount) || amount < 1 || amount >= POSITIONS) {
+      throw new RangeError(`instruction: amount must be an integer 1..${POSITIONS - 1}, not ${amount}`);
+    }
+    return { slot, amount };
+  }
+
+  function instruction(move) {
+    const { slot, amount } = oneMove(move);
+    const step = module.instruction(slot, amount);
+    return { move: step.move, pins: step.pins, wheel: step.wheel, steps: step.steps, direction: step.direction, text: step.text };
+  }
+
   function randomScrambles(count, seed) {
     checkCount(count, 'randomScrambles', 2 ** 24);
     const draws = new module.ScrambleDraws(checkSeed(seed, 'randomScrambles'));
@@ -183,6 +214,7 @@ export function makeApi(module) {
   return {
     createSolver,
     scrambleFromMoves,
+    instruction,
     randomScramble,
     randomScrambles,
     statistics,

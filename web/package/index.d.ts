@@ -45,6 +45,29 @@ export function createSolver(): Promise<Solver>;
 /** The scramble that the moves of `text` make from all zeros, as 14 integers 0..11. */
 export function scrambleFromMoves(text: string): number[];
 
+/** A move as the hands make it, as `vintaro --batch --explain --format jsonl` writes it. */
+export interface Instruction {
+  /** The move as the programs print it, such as "UDDD u3'". */
+  move: string;
+  /** The pins top-left, top-right, bottom-left, bottom-right, as seen from the front. */
+  pins: ['up' | 'down', 'up' | 'down', 'up' | 'down', 'up' | 'down'];
+  /** The wheel to turn, at a corner as seen from the front. */
+  wheel: 'top-left' | 'top-right' | 'bottom-left' | 'bottom-right';
+  /** How many steps to turn it, 1..6. */
+  steps: number;
+  /** Which way, as seen from the front. */
+  direction: 'clockwise' | 'anticlockwise';
+  /** The instruction as one sentence. */
+  text: string;
+}
+
+/**
+ * The physical instruction of one move: a move of a solution (its `slot` 0..29 and `amount`
+ * 1..11 are read), or the text of one move such as "UDDD u3'". TypeError or RangeError for
+ * anything else.
+ */
+export function instruction(move: Pick<Move, 'slot' | 'amount'> | string): Instruction;
+
 /** The first scramble that `vintaro_stats --seed SEED` draws; a random seed when none is given. */
 export function randomScramble(seed?: number): number[];
 

@@ -6,6 +6,7 @@ import { loadModule } from './module.js';
 export const {
   createSolver,
   scrambleFromMoves,
+  instruction,
   randomScramble,
   randomScrambles,
   statistics,

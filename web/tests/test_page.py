@@ -4,6 +4,7 @@ page served from its folder on 127.0.0.1. Its answers are held against the progr
 Run through ctest, which sets the paths (VINTARO_WEB_DIR, the programs, Chromium, chromedriver,
 where the screenshot goes)."""
 
+import contextlib
 import csv
 import functools
 import http.server
@@ -16,6 +17,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import urllib.request
 
 import pytest
 from selenium import webdriver
@@ -75,16 +77,25 @@ def move_text(moves):
 # The server, the browser, the programs.
 
 
-@pytest.fixture(scope="module")
-def base_url():
-    handler = functools.partial(QuietHandler, directory=env("VINTARO_WEB_DIR"))
+@contextlib.contextmanager
+def serving(directory):
+    """The folder served on 127.0.0.1 (a port of its own) until the block ends; yields its URL."""
+    handler = functools.partial(QuietHandler, directory=directory)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     thread = threading.Thread(target=server.serve_forever, daemon=True)
     thread.start()
-    yield f"http://127.0.0.1:{server.server_address[1]}/"
-    server.shutdown()
-    server.server_close()
-    thread.join()
+    try:
+        yield f"http://127.0.0.1:{server.server_address[1]}/"
+    finally:
+        server.shutdown()
+        server.server_close()
+        thread.join()
+
+
+@pytest.fixture(scope="module")
+def base_url():
+    with serving(env("VINTARO_WEB_DIR")) as url:
+        yield url
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -654,3 +665,61 @@ def test_pins_and_dials_are_labelled(page, driver):
         "Move 1 of 10, DUDD u: With the front facing you, set the top-right pin up and the others"
         " down, then turn the top-right wheel 1 step clockwise."
     )
+
+
+def test_the_page_opens_and_solves_offline_once_loaded(driver):
+    """Loaded once from its server, the page opens again and solves with the server stopped: its
+    service worker has kept its files (the module's .wasm among them)."""
+    with serving(env("VINTARO_WEB_DIR")) as url:
+        page = Page(driver, url).open()
+        driver.set_script_timeout(60)
+        scope = driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "navigator.serviceWorker.ready.then((r) => done(r.active ? r.scope : null));"
+        )
+        assert scope == url
+        # The manifest is the page's, and names the page as where it starts.
+        manifest = json.loads(
+            (pathlib.Path(env("VINTARO_WEB_DIR")) / "manifest.webmanifest").read_text()
+        )
+        assert (manifest["start_url"], manifest["short_name"]) == ("./", "Vintaro")
+    # The server is gone: nothing answers on its port.
+    with pytest.raises(OSError):
+        urllib.request.urlopen(url, timeout=5)
+    page.open("#" + ",".join(map(str, README_SCRAMBLE)))
+    assert page.dials() == README_SCRAMBLE
+    assert page.solve() == (10, README_SOLUTION)
+    page.el("step-next").click()
+    assert page.el("step-index").get_attribute("data-index") == "1"
+
+
+def test_the_keyboard_alone_solves_and_steps_to_zeros(page, driver):
+    """No pointer: Tab reaches Solve and Enter presses it, Shift+Tab goes back to Next move, and
+    Space makes each move in turn, the dials following the replay of the solution."""
+    page.open("#" + ",".join(map(str, README_SCRAMBLE)))
+
+    def tab_to(testid, backwards=False):
+        for _ in range(60):
+            if driver.switch_to.active_element.get_attribute("data-testid") == testid:
+                return
+            keys = ActionChains(driver)
+            if backwards:
+                keys.key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT)
+            else:
+                keys.send_keys(Keys.TAB)
+            keys.perform()
+        pytest.fail(f"the keyboard never reached {testid}")
+
+    tab_to("solve")
+    ActionChains(driver).send_keys(Keys.ENTER).perform()
+    page.wait(lambda d: page.el("length").text not in ("–", "…"), "the solution")
+    assert (page.el("length").text, page.el("solution").text) == ("10", README_SOLUTION)
+    tab_to("step-next", backwards=True)
+    dials = list(README_SCRAMBLE)
+    for index, move in enumerate(parse_moves(README_SOLUTION), start=1):
+        ActionChains(driver).send_keys(Keys.SPACE).perform()
+        dials = replay(dials, [move])
+        assert page.el("step-index").get_attribute("data-index") == str(index), move
+        assert page.dials() == dials, move
+    assert page.dials() == [0] * 14
+    assert not page.el("step-next").is_enabled()

@@ -24,9 +24,9 @@ function env(name) {
 const tables = mkdtempSync(path.join(tmpdir(), 'vintaro-npm-'));
 after(() => rmSync(tables, { recursive: true, force: true }));
 
-// vintaro --batch --format jsonl over the lines, each record parsed.
-function batch(lines) {
-  const out = execFileSync(env('VINTARO_EXE'), ['--batch', '--format', 'jsonl', '--table', path.join(tables, 'phase2.table')], {
+// vintaro --batch --format jsonl (and any further options) over the lines, each record parsed.
+function batch(lines, options = []) {
+  const out = execFileSync(env('VINTARO_EXE'), ['--batch', '--format', 'jsonl', ...options, '--table', path.join(tables, 'phase2.table')], {
     input: lines.map((line) => `${line}\n`).join(''),
     encoding: 'utf8',
   });
@@ -99,6 +99,36 @@ test('text and move text read as batch input reads them', async () => {
   solver.dispose();
 });
 
+test("each move's instruction is the one vintaro --batch --explain writes, from a move or its text", async () => {
+  const solver = await vintaro.createSolver();
+  const scrambles = [README_SCRAMBLE, Array(14).fill(0), ...vintaro.randomScrambles(200, 7)];
+  const expected = batch(scrambles.map((s) => s.join(' ')), ['--explain']).map((r) => r.instructions);
+  const solutions = scrambles.map((s) => solver.solve(s));
+  assert.deepEqual(solutions.map((s) => s.moves.map((m) => vintaro.instruction(m))), expected);
+  assert.deepEqual(solutions.map((s) => s.moves.map(({ slot, amount }) => vintaro.instruction({ slot, amount }))), expected);
+  assert.deepEqual(solutions.map((s) => s.moves.map((m) => vintaro.instruction(` ${m.text}\t`))), expected);
+  solver.dispose();
+});
+
+test('every slot at every amount: pins from the name, the first wheel of its kind, at most 6 steps', () => {
+  const corners = ['top-left', 'top-right', 'bottom-left', 'bottom-right'];
+  for (const [slot, name] of vintaro.moveNames.entries()) {
+    const pins = [...name.slice(0, 4)].map((letter) => (letter === 'U' ? 'up' : 'down'));
+    const wheel = corners[pins.indexOf(name.at(-1) === 'u' ? 'up' : 'down')];
+    for (let amount = 1; amount <= 11; amount++) {
+      const got = vintaro.instruction({ slot, amount });
+      const clockwise = amount <= 6;
+      assert.deepEqual(
+        { ...got, text: undefined },
+        { move: got.move, pins, wheel, steps: clockwise ? amount : 12 - amount, direction: clockwise ? 'clockwise' : 'anticlockwise', text: undefined },
+      );
+      assert.ok(got.move.startsWith(name), got.move);
+      assert.deepEqual(vintaro.instruction(got.move), got);
+      assert.deepEqual(vintaro.instruction(`${name}${amount}`), got);
+    }
+  }
+});
+
 test('statistics count as vintaro_stats counts, with progress, and stop on abort', async () => {
   const seen = [];
   const report = await vintaro.statistics({ count: 200, seed: 4242, onProgress: (p) => seen.push(p) });
@@ -148,6 +178,17 @@ test('bad input is a TypeError or RangeError naming the fault', async () => {
     [() => solver.solve(''), RangeError, 'solve: not a scramble: type 14 integers or a move sequence'],
     [() => vintaro.scrambleFromMoves('UDDD u12'), RangeError, 'scrambleFromMoves: amount out of 1..11 at character 9'],
     [() => vintaro.scrambleFromMoves(7), TypeError, 'scrambleFromMoves: move text must be a string, not number 7'],
+    [() => vintaro.instruction(42), TypeError, 'instruction: a move is {slot, amount} or the text of one move, not number 42'],
+    [() => vintaro.instruction(null), TypeError, 'instruction: a move is {slot, amount} or the text of one move, not null'],
+    [() => vintaro.instruction({ slot: '1', amount: 1 }), TypeError, 'instruction: slot must be a number, not "1"'],
+    [() => vintaro.instruction({ slot: 30, amount: 1 }), RangeError, 'instruction: slot must be an integer 0..29, not 30'],
+    [() => vintaro.instruction({ slot: 0 }), TypeError, 'instruction: amount must be a number, not undefined'],
+    [() => vintaro.instruction({ slot: 0, amount: 0 }), RangeError, 'instruction: amount must be an integer 1..11, not 0'],
+    [() => vintaro.instruction({ slot: 0, amount: 2.5 }), RangeError, 'instruction: amount must be an integer 1..11, not 2.5'],
+    [() => vintaro.instruction('UDDD u12'), RangeError, 'instruction: amount out of 1..11 at character 9'],
+    [() => vintaro.instruction('UDDD x'), RangeError, 'instruction: not a move name at character 1'],
+    [() => vintaro.instruction(''), RangeError, 'instruction: one move expected, 0 found'],
+    [() => vintaro.instruction('UDDD u DUDU d'), RangeError, 'instruction: one move expected, 2 found'],
     [() => vintaro.randomScramble(-1), RangeError, 'randomScramble: the seed must be an integer 0..4294967295, not -1'],
     [() => vintaro.randomScramble(2 ** 32), RangeError, 'randomScramble: the seed must be an integer 0..4294967295, not 4294967296'],
     [() => vintaro.randomScramble('1'), TypeError, 'randomScramble: the seed must be a number, not "1"'],

@@ -5,7 +5,6 @@ the exact results."""
 
 import json
 import os
-import shutil
 import signal
 import subprocess
 import sys
@@ -19,12 +18,15 @@ pytest.importorskip("dask.distributed")
 
 pytestmark = pytest.mark.dask
 
-DASK = shutil.which("dask")
+# The `dask` command, run by this interpreter, so that the scheduler and the workers import the
+# vintaro under test: in a virtual environment the system's `dask` script would run the system's
+# interpreter, whose workers could not import the package installed there.
+DASK = [sys.executable, "-m", "dask"]
 
 
 def started(*args, log):
     return subprocess.Popen(
-        [DASK, *args], stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT
+        [*DASK, *args], stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT
     )
 
 
@@ -45,8 +47,6 @@ def results_files(folder):
 @pytest.fixture
 def scheduler(tmp_path):
     """The address of a `dask scheduler` on 127.0.0.1, and the processes to stop after."""
-    if DASK is None:
-        pytest.skip("no dask command")
     file = tmp_path / "scheduler.json"
     processes = []
     with open(tmp_path / "dask.log", "w") as log:

@@ -111,7 +111,7 @@ export function statistics(options: StatisticsOptions): Promise<StatisticsReport
 
 /** The 30 move slots' names, in slot order. */
 export const moveNames: readonly string[];
-/** The vector level of the WebAssembly build: "simd128". */
+/** The vector level of the WebAssembly build loaded: "simd128", or "scalar" for the plain one. */
 export const isa: string;
 /** The version of Vintaro. */
 export const version: string;

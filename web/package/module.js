@@ -1,7 +1,9 @@
-// Loading the WebAssembly module, built for SIMD128, which every engine since 2021 runs (Node 16.4,
-// Chrome 91, Firefox 89, Safari 16.4); elsewhere loading fails with an error that says so. The
-// .wasm file is read from beside this file (from disk under Node, fetched from the same place as
-// this file in browsers and workers); nothing comes from anywhere else.
+// Loading the WebAssembly module, in one of two builds chosen at load: vintaro_simd128 where the
+// engine runs WebAssembly SIMD128 (every engine since 2021: Node 16.4, Chrome 91, Firefox 89,
+// Safari 16.4), vintaro_plain (no SIMD128, built for size) otherwise. Under Node the environment
+// variable VINTARO_WASM=plain forces the plain build (for its tests); loadModule({ plain: true })
+// does so anywhere. The .wasm file is read from beside this file (from disk under Node, fetched
+// from the same place as this file in browsers and workers); nothing comes from anywhere else.
 
 // A module whose one function returns a v128 (i32.const 0, i8x16.splat): valid only in engines
 // that have SIMD128.
@@ -27,12 +29,20 @@ async function readBytes(url) {
   return new Uint8Array(await response.arrayBuffer());
 }
 
-/** The module (the bindings' objects, web/bindings.cpp). */
-export async function loadModule() {
-  if (!hasSimd128()) throw new Error('vintaro: this JavaScript engine has no WebAssembly SIMD128');
+// Whether Node's environment asks for the plain build.
+function plainForced() {
+  return typeof process === 'object' && process.env?.VINTARO_WASM === 'plain';
+}
+
+/**
+ * The module (the bindings' objects, web/bindings.cpp): the SIMD128 build where the engine runs
+ * it, unless `plain` is true or Node's VINTARO_WASM is "plain"; the plain build otherwise.
+ */
+export async function loadModule({ plain = false } = {}) {
+  const name = plain || plainForced() || !hasSimd128() ? 'vintaro_plain' : 'vintaro_simd128';
   const [{ default: createVintaro }, wasmBinary] = await Promise.all([
-    import('./vintaro_simd128.mjs'),
-    readBytes(new URL('./vintaro_simd128.wasm', import.meta.url)),
+    name === 'vintaro_plain' ? import('./vintaro_plain.mjs') : import('./vintaro_simd128.mjs'),
+    readBytes(new URL(`./${name}.wasm`, import.meta.url)),
   ]);
   return createVintaro({ wasmBinary });
 }

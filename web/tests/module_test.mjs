@@ -1,7 +1,8 @@
 // The page's module under Node, loaded as the page loads it (through its copy of the npm
 // package): the table it makes passes the programs' hash check, it solves as the programs do,
 // reads scrambles as batch input does and move text alone, its vector level is simd128, and the
-// placement of the dials derived from its move table fits that table.
+// placement of the dials derived from its move table fits that table. The plain build (no
+// SIMD128, loaded where the engine has none) solves as the SIMD128 one does.
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import test from 'node:test';
@@ -88,6 +89,22 @@ test('the draws of a seed are the statistics program\'s', () => {
   const draws = new vintaro.ScrambleDraws(5489);
   assert.deepEqual(draws.next(), [9, 1, 10, 10, 1, 11, 10, 2, 7, 3, 1, 6, 3, 2]);
   draws.delete();
+});
+
+test('the plain build, forced, makes the same table and solves as the SIMD128 build', async () => {
+  const plain = await loadModule({ plain: true });
+  assert.deepEqual([plain.isa(), vintaro.isa()], ['scalar', 'simd128']);
+  const [fast, slow] = [new vintaro.Solver(), new plain.Solver()];
+  assert.equal(slow.valid(), true);
+  const draws = new vintaro.ScrambleDraws(77);
+  for (let i = 0; i < 30; i++) {
+    const scramble = draws.next();
+    const [a, b] = [fast.solve(scramble), slow.solve(scramble)];
+    assert.deepEqual([b.length, b.phase1, b.text], [a.length, a.phase1, a.text], scramble.join(' '));
+  }
+  draws.delete();
+  fast.delete();
+  slow.delete();
 });
 
 test('the dials are placed as the move table turns them', () => {

@@ -50,7 +50,7 @@ test('the tarball holds exactly the package\'s files, within the stated size', (
   const files = execFileSync('tar', ['-tzf', tarball], { encoding: 'utf8' }).trim().split('\n').sort();
   const expected = [
     'LICENSE', 'README.md', 'api.js', 'index.d.ts', 'index.js', 'module.js', 'package.json',
-    'vintaro_simd128.mjs', 'vintaro_simd128.wasm',
+    'vintaro_plain.mjs', 'vintaro_plain.wasm', 'vintaro_simd128.mjs', 'vintaro_simd128.wasm',
   ];
   assert.deepEqual(files, expected.map((f) => `package/${f}`).sort());
   const size = statSync(tarball).size;
@@ -86,6 +86,33 @@ test("the README's scramble and 300 drawn ones solve as vintaro --batch solves t
     for (const [name, amount] of solution.moves) assert.ok(vintaro.moveNames.includes(name) && amount >= 1 && amount <= 11);
   }
   solver.dispose();
+});
+
+// The plain build, forced by VINTARO_WASM=plain in a second Node process that imports the
+// installed package as this one does: the README's scramble and drawn ones, as batch mode solves
+// them.
+test("the plain build, forced, solves the README's scramble and 100 drawn ones as vintaro --batch", () => {
+  const scrambles = [README_SCRAMBLE, Array(14).fill(0), ...vintaro.randomScrambles(100, 2025)];
+  const script = `
+    import { createSolver, isa, randomScramble } from 'vintaro';
+    import { readFileSync } from 'node:fs';
+    const scrambles = JSON.parse(readFileSync(0, 'utf8'));
+    const solver = await createSolver();
+    const solutions = scrambles.map((s) => solver.solve(s));
+    const lengths = scrambles.map((s) => solver.optimalLength(s));
+    process.stdout.write(JSON.stringify({ isa, solutions, lengths, first: randomScramble(5489) }));`;
+  const out = execFileSync(process.execPath, ['--input-type=module', '--eval', script], {
+    input: JSON.stringify(scrambles),
+    encoding: 'utf8',
+    env: { ...process.env, VINTARO_WASM: 'plain' },
+  });
+  const plain = JSON.parse(out);
+  assert.equal(plain.isa, 'scalar');
+  assert.equal(plain.solutions[0].text, README_SOLUTION);
+  const expected = batch(scrambles.map((s) => s.join(' ')));
+  assert.deepEqual(scrambles.map((s, i) => record(i + 1, s, plain.solutions[i])), expected);
+  assert.deepEqual(plain.lengths, expected.map((r) => r.length));
+  assert.deepEqual(plain.first, README_SCRAMBLE);
 });
 
 test('text and move text read as batch input reads them', async () => {

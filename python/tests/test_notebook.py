@@ -25,11 +25,11 @@ def test_notebook_runs(examples_dir, tmp_path, monkeypatch):
     pytest.importorskip("ipykernel")
     # The kernel "python3" is this interpreter (the one with the package under test), whatever
     # kernels the machine or the user has installed: JUPYTER_PATH comes first in the search.
-    spec = tmp_path / "jupyter" / "kernels" / "python3"
-    spec.mkdir(parents=True)
+    kernel_dir = tmp_path / "jupyter" / "kernels" / "python3"
+    kernel_dir.mkdir(parents=True)
     argv = [sys.executable, "-m", "ipykernel_launcher", "-f", "{connection_file}"]
     kernel = {"argv": argv, "display_name": "Python 3", "language": "python"}
-    (spec / "kernel.json").write_text(json.dumps(kernel), encoding="utf-8")
+    (kernel_dir / "kernel.json").write_text(json.dumps(kernel), encoding="utf-8")
     monkeypatch.setenv("JUPYTER_PATH", str(tmp_path / "jupyter"))
     # The kernel's files (connection file, IPython profile) and matplotlib's cache stay here.
     monkeypatch.setenv("JUPYTER_RUNTIME_DIR", str(tmp_path / "runtime"))

@@ -534,20 +534,28 @@ def test_only_regular_files_are_read_and_files_are_made_with_the_umask(client, t
     }
 
 
-@pytest.mark.parametrize("number, status", [(signal.SIGINT, 130), (signal.SIGTERM, 143)])
-def test_a_signal_stops_a_run_with_one_line_and_the_next_resumes(client, tmp_path, number, status):
-    args = ["--scheduler", client.scheduler.address, "--results", str(tmp_path)]
-    args += ["--classes", "0:288", "--chunk", "24", "--format", "json"]
+def census_in_background(args, folder, **popen):
+    """A census run started as its own process, returned once two ranges of `folder` are
+    finished (or once it has ended, or after two minutes)."""
     run = subprocess.Popen(
         [sys.executable, "-m", "vintaro.census", *args],
         stdin=subprocess.DEVNULL,
         stdout=subprocess.PIPE,
         stderr=subprocess.PIPE,
         text=True,
+        **popen,
     )
     deadline = time.monotonic() + 120
-    while len(files_of(tmp_path)) < 2 and time.monotonic() < deadline and run.poll() is None:
+    while len(files_of(folder)) < 2 and time.monotonic() < deadline and run.poll() is None:
         time.sleep(0.01)
+    return run
+
+
+@pytest.mark.parametrize("number, status", [(signal.SIGINT, 130), (signal.SIGTERM, 143)])
+def test_a_signal_stops_a_run_with_one_line_and_the_next_resumes(client, tmp_path, number, status):
+    args = ["--scheduler", client.scheduler.address, "--results", str(tmp_path)]
+    args += ["--classes", "0:288", "--chunk", "24", "--format", "json"]
+    run = census_in_background(args, tmp_path)
     run.send_signal(number)
     out, err = run.communicate(timeout=60)
     done = files_of(tmp_path)
@@ -664,17 +672,7 @@ def test_a_run_on_its_own_local_cluster_prints_its_report_only(tmp_path, stats_e
 def test_ctrl_c_at_a_terminal_stops_a_run_on_its_own_cluster_with_one_line(tmp_path):
     """A terminal's Ctrl-C reaches every process of the command's group, workers too."""
     args = ["--results", str(tmp_path), "--classes", "0:400", "--chunk", "20", "--workers", "1"]
-    run = subprocess.Popen(
-        [sys.executable, "-m", "vintaro.census", *args],
-        stdin=subprocess.DEVNULL,
-        stdout=subprocess.PIPE,
-        stderr=subprocess.PIPE,
-        text=True,
-        start_new_session=True,
-    )
-    deadline = time.monotonic() + 120
-    while len(files_of(tmp_path)) < 2 and time.monotonic() < deadline and run.poll() is None:
-        time.sleep(0.01)
+    run = census_in_background(args, tmp_path, start_new_session=True)
     os.killpg(run.pid, signal.SIGINT)
     out, err = run.communicate(timeout=60)
     assert 2 <= len(files_of(tmp_path)) < 20, "the run was not stopped half-way"

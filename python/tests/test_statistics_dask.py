@@ -151,17 +151,33 @@ def test_bad_values_and_reports(dask_client):
         vintaro.merge_statistics(shards[:1])
 
 
+def tasks_on(client):
+    """Whether the scheduler holds shards of a statistics run."""
+
+    def shards(dask_scheduler):
+        return any(str(key).startswith("_statistics_shard") for key in dask_scheduler.tasks)
+
+    return client.run_on_scheduler(shards)
+
+
 @pytest.mark.parametrize("number, status", [(signal.SIGINT, 130), (signal.SIGTERM, 143)])
 def test_a_signal_stops_the_command_with_one_line(dask_client, number, status):
+    deadline = time.monotonic() + 60
+    while tasks_on(dask_client) and time.monotonic() < deadline:
+        time.sleep(0.05)  # the shards of an earlier stopped run are still being forgotten
     run = subprocess.Popen(
         [sys.executable, "-m", "vintaro.stats", "--scheduler", dask_client.scheduler.address]
-        + ["--count", "300000", "--stop", "0", "--seed", "9", "--shards", "60"],
+        + ["--count", "1000000", "--stop", "0", "--seed", "9", "--shards", "60"],
         stdin=subprocess.DEVNULL,
         stdout=subprocess.PIPE,
         stderr=subprocess.PIPE,
         text=True,
     )
-    time.sleep(4)
+    # The signal is sent once the run's shards are on the scheduler: before that the command may
+    # still be starting (importing Dask takes seconds on a busy machine).
+    deadline = time.monotonic() + 120
+    while run.poll() is None and time.monotonic() < deadline and not tasks_on(dask_client):
+        time.sleep(0.05)
     assert run.poll() is None, "the run ended before the signal"
     run.send_signal(number)
     out, err = run.communicate(timeout=60)

@@ -4,25 +4,19 @@ page served from its folder on 127.0.0.1. Its answers are held against the progr
 Run through ctest, which sets the paths (VINTARO_WEB_DIR, the programs, Chromium, chromedriver,
 where the screenshot goes)."""
 
-import contextlib
 import csv
-import functools
-import http.server
 import io
 import json
-import os
 import pathlib
 import random
 import subprocess
 import sys
 import tempfile
-import threading
 import urllib.request
 
 import pytest
-from selenium import webdriver
+from browser import chromium, env, serving
 from selenium.common.exceptions import TimeoutException
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
@@ -33,13 +27,6 @@ README_SCRAMBLE = [9, 1, 10, 10, 1, 11, 10, 2, 7, 3, 1, 6, 3, 2]
 README_SOLUTION = (
     "DUDD u UUDU d3 DUDU u4' UDUD u2' DUDU d2 UDUD d3 DDUU d4 UDDD d5' DUUD u4 DDUD d'"
 )
-
-
-def env(name):
-    value = os.environ.get(name)
-    if not value:
-        pytest.fail(f"{name} is not set: run these tests through ctest")
-    return value
 
 
 sys.path.insert(0, str(ROOT / "docs"))
@@ -77,56 +64,16 @@ def move_text(moves):
 # The server, the browser, the programs.
 
 
-@contextlib.contextmanager
-def serving(directory):
-    """The folder served on 127.0.0.1 (a port of its own) until the block ends; yields its URL."""
-    handler = functools.partial(QuietHandler, directory=directory)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    thread = threading.Thread(target=server.serve_forever, daemon=True)
-    thread.start()
-    try:
-        yield f"http://127.0.0.1:{server.server_address[1]}/"
-    finally:
-        server.shutdown()
-        server.server_close()
-        thread.join()
-
-
 @pytest.fixture(scope="module")
 def base_url():
     with serving(env("VINTARO_WEB_DIR")) as url:
         yield url
 
 
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
-
-
 @pytest.fixture(scope="module")
 def driver():
-    profile = tempfile.TemporaryDirectory()
-    options = webdriver.ChromeOptions()
-    options.binary_location = env("VINTARO_CHROMIUM")
-    for flag in (
-        "--headless",
-        "--no-sandbox",
-        "--disable-gpu",
-        "--disable-quic",
-        "--no-first-run",
-        "--disable-background-networking",
-        "--disable-component-update",
-        "--disable-sync",
-        "--disable-dev-shm-usage",
-        f"--user-data-dir={profile.name}",
-        "--window-size=1100,1500",
-    ):
-        options.add_argument(flag)
-    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-    browser = webdriver.Chrome(service=Service(env("VINTARO_CHROMEDRIVER")), options=options)
-    yield browser
-    browser.quit()
-    profile.cleanup()
+    with chromium("--disable-quic", "--window-size=1100,1500") as browser:
+        yield browser
 
 
 @pytest.fixture(autouse=True)

@@ -4,70 +4,36 @@ solves, and so does a module worker (worker.js) that imports it by its path; its
 held against vintaro --batch. Run through ctest, which sets the paths (VINTARO_NPM_PROJECT,
 VINTARO_EXE, Chromium, chromedriver)."""
 
-import functools
-import http.server
 import json
 import os
+import pathlib
 import subprocess
+import sys
 import tempfile
-import threading
 import urllib.parse
 
 import pytest
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+from browser import chromium, env, serving  # noqa: E402  (web/tests/browser.py)
+
+sys.path.pop(0)
 
 README_SCRAMBLE = [9, 1, 10, 10, 1, 11, 10, 2, 7, 3, 1, 6, 3, 2]
 
 
-def env(name):
-    value = os.environ.get(name)
-    if not value:
-        pytest.fail(f"{name} is not set: run these tests through ctest")
-    return value
-
-
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
-
-
 @pytest.fixture(scope="module")
 def base_url():
-    handler = functools.partial(QuietHandler, directory=env("VINTARO_NPM_PROJECT"))
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    thread = threading.Thread(target=server.serve_forever, daemon=True)
-    thread.start()
-    yield f"http://127.0.0.1:{server.server_address[1]}/"
-    server.shutdown()
-    server.server_close()
-    thread.join()
+    with serving(env("VINTARO_NPM_PROJECT")) as url:
+        yield url
 
 
 @pytest.fixture(scope="module")
 def driver():
-    profile = tempfile.TemporaryDirectory()
-    options = webdriver.ChromeOptions()
-    options.binary_location = env("VINTARO_CHROMIUM")
-    for flag in (
-        "--headless",
-        "--no-sandbox",
-        "--disable-gpu",
-        "--no-first-run",
-        "--disable-background-networking",
-        "--disable-component-update",
-        "--disable-sync",
-        "--disable-dev-shm-usage",
-        f"--user-data-dir={profile.name}",
-    ):
-        options.add_argument(flag)
-    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-    browser = webdriver.Chrome(service=Service(env("VINTARO_CHROMEDRIVER")), options=options)
-    yield browser
-    browser.quit()
-    profile.cleanup()
+    with chromium() as browser:
+        yield browser
 
 
 def batch_jsonl(scrambles):

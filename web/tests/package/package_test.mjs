@@ -49,7 +49,7 @@ test('the tarball holds exactly the package\'s files, within the stated size', (
   const tarball = env('VINTARO_TARBALL');
   const files = execFileSync('tar', ['-tzf', tarball], { encoding: 'utf8' }).trim().split('\n').sort();
   const expected = [
-    'LICENSE', 'README.md', 'api.js', 'index.d.ts', 'index.js', 'module.js', 'package.json',
+    'LICENSE', 'README.md', 'index.d.ts', 'index.js', 'module.js', 'package.json',
     'vintaro_plain.mjs', 'vintaro_plain.wasm', 'vintaro_simd128.mjs', 'vintaro_simd128.wasm',
   ];
   assert.deepEqual(files, expected.map((f) => `package/${f}`).sort());

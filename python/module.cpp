@@ -29,16 +29,30 @@ using namespace vtr::python;
 
 namespace {
 
-// Every Solver of the module is made here: with the table file or the table made in memory, and
-// with the lengths table file or none.
+// Every Solver of the module is made here, with the GIL released: with the table file or the
+// table made in memory, and with the lengths table file or none. Ctrl-C while the lengths table is
+// built stops the build (nothing is written) and raises KeyboardInterrupt.
 std::shared_ptr<vtr::Solver> solverWith(const std::optional<std::filesystem::path>& table,
                                         const std::optional<std::filesystem::path>& lengthsTable) {
     // The library takes an empty path for "no file"; here an empty path is a mistake.
     if (table && table->empty()) throw std::invalid_argument("the table file's path is empty");
+    if (lengthsTable && lengthsTable->empty()) {
+        throw std::invalid_argument("the lengths table file's path is empty");
+    }
     vtr::SolverOptions options;
     if (table) options.table = *table;
     if (lengthsTable) options.lengthsTable = *lengthsTable;
-    return std::make_shared<vtr::Solver>(options);
+    SignalCheck signalled;
+    bool interrupted = false;
+    options.buildStop = [&] { return interrupted = interrupted || signalled(); };
+    try {
+        return std::make_shared<vtr::Solver>(options);
+    } catch (const vtr::LengthsTableError& e) {
+        if (e.cause() != vtr::LengthsTableError::Cause::kStopped || !interrupted) throw;
+    }
+    // The signal handler's exception is set in this thread.
+    const py::gil_scoped_acquire hold;
+    throw py::error_already_set();
 }
 
 // A move for the hands, as Python sees it: the library's instruction and the move's text.
@@ -245,8 +259,9 @@ lengths_within with a stop of 0 or less) are then read from it, many times faste
 solve() finds its solution knowing the length; every result is the same as without it.
 The file is checked when the Solver is made; when it is not there it is built (about a
 minute on two cores, with 2.6 GB of memory) and written whole (2.6 GB of disk), and later
-Solvers, in any process, map it and share it. LengthsTableError names the file and the
-cause when it cannot be used or made.
+Solvers, in any process, map it and share it. Ctrl-C during the build stops it within about
+a second and raises KeyboardInterrupt; nothing is written. LengthsTableError names the file
+and the cause when it cannot be used or made; an empty path raises ValueError.
 table_path, the old name of table, is taken too.
 A Solver may be used from several threads at once.)")
         .def(py::init([](py::handle table, py::handle lengthsTable, py::handle tablePath) {

@@ -31,6 +31,8 @@ class Category : public std::error_category {
                 return "not move text";
             case Errc::kBadLine:
                 return "not a scramble line";
+            case Errc::kStopped:
+                return "stopped";
         }
         return "error " + std::to_string(value);
     }
@@ -59,6 +61,8 @@ std::error_code lengthsCode(LengthsTableError::Cause cause, std::error_code code
             return Errc::kNoDisk;
         case LengthsTableError::Cause::kNoMemory:
             return Errc::kNoMemory;
+        case LengthsTableError::Cause::kStopped:
+            return Errc::kStopped;
         case LengthsTableError::Cause::kUnreadable:
         case LengthsTableError::Cause::kUnwritable:
             break;

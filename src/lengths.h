@@ -87,8 +87,12 @@ inline int entryAt(const std::uint8_t* packed, std::uint64_t index) {
 
 // Fills `packed` (kPackedBytes) with F, one move at a time on up to `threads` threads (0: all
 // cores). `progress`, when set, is called on the calling thread with the share done, 0..1.
-void buildHalfTable(std::uint8_t* packed, unsigned threads,
-                    const std::function<void(double)>& progress = {});
+// `stop`, when set, is asked on the calling thread between pieces of a few tens of
+// milliseconds; once it returns true the build ends early, `packed` holding no table, and the
+// result is false. Otherwise true.
+bool buildHalfTable(std::uint8_t* packed, unsigned threads,
+                    const std::function<void(double)>& progress = {},
+                    const std::function<bool()>& stop = {});
 
 // Fills `minima` (kMinimaBytes) with each block's smallest entry.
 void buildBlockMinima(const std::uint8_t* packed, std::uint8_t* minima, unsigned threads);
@@ -113,9 +117,11 @@ inline constexpr std::string_view kMagic = "Vintaro lengths table, format 1\n";
 inline constexpr std::size_t kChunkBytes = std::size_t{4} << 20;
 inline constexpr std::uint64_t kFileHash = 0x905D8BFE0EFBA897;
 
-// Builds the whole file's bytes into `image` (kFileBytes). `progress` as for buildHalfTable.
-void buildFileImage(std::uint8_t* image, unsigned threads,
-                    const std::function<void(double)>& progress = {});
+// Builds the whole file's bytes into `image` (kFileBytes). `progress` and `stop` as for
+// buildHalfTable: false when stopped.
+bool buildFileImage(std::uint8_t* image, unsigned threads,
+                    const std::function<void(double)>& progress = {},
+                    const std::function<bool()>& stop = {});
 
 // The hash of a file image as above; nothing in a build without xxhash.h.
 std::optional<std::uint64_t> imageHash(const std::uint8_t* image, unsigned threads);
@@ -125,14 +131,22 @@ std::optional<std::uint64_t> imageHash(const std::uint8_t* image, unsigned threa
 // xxhash.h checks instead that the block minima are those of the table.
 Status checkImage(const std::uint8_t* data, std::uint64_t size, unsigned threads);
 
+// What a build of the file tells and asks on the calling thread, each optional: the share done
+// of the whole (counting, writing and checking), each stage as it begins, and whether to stop.
+struct BuildCalls {
+    std::function<void(double done)> progress;
+    std::function<void(BuildStage stage, std::uint64_t fileBytes)> stage;
+    std::function<bool()> stop;
+};
+
 // A lengths table file, mapped and checked.
 class LengthsTable {
   public:
     // Maps and checks `file`; when there is no file there, first builds the table (on
-    // `threads` threads, 0: all cores, reporting to `progress` on the calling thread) and writes
-    // the file whole (temporary file, sync, rename). LengthsTableError when neither works.
-    LengthsTable(const std::filesystem::path& file, unsigned threads,
-                 const std::function<void(double)>& progress);
+    // `threads` threads, 0: all cores, telling `calls`) and writes the file whole (temporary
+    // file, sync, rename). LengthsTableError when neither works, or when `calls.stop` (asked
+    // while building and writing) returned true: then nothing is written.
+    LengthsTable(const std::filesystem::path& file, unsigned threads, const BuildCalls& calls);
     ~LengthsTable();
 
     bool built() const { return built_; }

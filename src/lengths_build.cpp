@@ -69,9 +69,9 @@ inline void relaxBlocks(std::uint8_t* packed, const std::uint64_t* blocks, const
     }
 }
 
-// One move's pass over the whole table.
-void relaxMove(std::uint8_t* packed, const Half& move, unsigned threads,
-               const std::function<void()>& itemDone) {
+// One move's pass over the whole table; false when `stop` ended it early.
+bool relaxMove(std::uint8_t* packed, const Half& move, unsigned threads,
+               const std::function<void()>& itemDone, const std::function<bool()>& stop) {
     // Block digits, most significant first, are kIndexDials[0..6] (d4 d1 d3 d5 d7 d0 d2);
     // along[p][o][k]: the block-index share of block digit p at value o, k turns on.
     std::array<std::array<std::array<std::uint64_t, 12>, 12>, 7> along{};
@@ -83,39 +83,47 @@ void relaxMove(std::uint8_t* packed, const Half& move, unsigned threads,
     }
     std::array<int, 12> turn{};
     for (int k = 0; k < 12; ++k) turn[k] = k * move[6] % 12;
-    // Each cycle starts at d4 = 0 (digit 0); the work is split by the next two digits.
-    parallelFor(144, threads, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t item = begin; item < end; ++item) {
-            std::array<std::uint64_t, 12> at1{}, at2{}, at3{}, at4{}, blocks{};
-            for (int k = 0; k < 12; ++k) {
-                at1[k] = along[0][0][k] + along[1][item / 12][k] + along[2][item % 12][k];
-            }
-            for (int o3 = 0; o3 < 12; ++o3) {
-                for (int k = 0; k < 12; ++k) at2[k] = at1[k] + along[3][o3][k];
-                for (int o4 = 0; o4 < 12; ++o4) {
-                    for (int k = 0; k < 12; ++k) at3[k] = at2[k] + along[4][o4][k];
-                    for (int o5 = 0; o5 < 12; ++o5) {
-                        for (int k = 0; k < 12; ++k) at4[k] = at3[k] + along[5][o5][k];
-                        for (int o6 = 0; o6 < 12; ++o6) {
-                            for (int k = 0; k < 12; ++k) blocks[k] = at4[k] + along[6][o6][k];
-                            relaxBlocks(packed, blocks.data(), turn.data());
+    // Each cycle starts at d4 = 0 (digit 0); the work is split by the next two digits, one item
+    // at a time, so that `stop` is asked every few tens of milliseconds.
+    return parallelFor(
+        144, threads,
+        [&](std::size_t begin, std::size_t end) {
+            for (std::size_t item = begin; item < end; ++item) {
+                std::array<std::uint64_t, 12> at1{}, at2{}, at3{}, at4{}, blocks{};
+                for (int k = 0; k < 12; ++k) {
+                    at1[k] = along[0][0][k] + along[1][item / 12][k] + along[2][item % 12][k];
+                }
+                for (int o3 = 0; o3 < 12; ++o3) {
+                    for (int k = 0; k < 12; ++k) at2[k] = at1[k] + along[3][o3][k];
+                    for (int o4 = 0; o4 < 12; ++o4) {
+                        for (int k = 0; k < 12; ++k) at3[k] = at2[k] + along[4][o4][k];
+                        for (int o5 = 0; o5 < 12; ++o5) {
+                            for (int k = 0; k < 12; ++k) at4[k] = at3[k] + along[5][o5][k];
+                            for (int o6 = 0; o6 < 12; ++o6) {
+                                for (int k = 0; k < 12; ++k) blocks[k] = at4[k] + along[6][o6][k];
+                                relaxBlocks(packed, blocks.data(), turn.data());
+                            }
                         }
                     }
                 }
+                if (itemDone) itemDone();
             }
-            if (itemDone) itemDone();
-        }
-    });
+        },
+        stop, Spread{.mostRange = 1});
 }
 
 // Turns every row of the plane d4 = x by x places: from d8 - d4 to d8 in the place in the row.
-void placeByD8(std::uint8_t* packed, unsigned threads) {
-    parallelFor(kRows, threads, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t row = begin; row < end; ++row) {
-            const int x = static_cast<int>(row / pow12(7));
-            if (x != 0) storeRow(packed + 6 * row, rotateUp(loadRow(packed + 6 * row), x));
-        }
-    });
+// False when `stop` ended it early.
+bool placeByD8(std::uint8_t* packed, unsigned threads, const std::function<bool()>& stop) {
+    return parallelFor(
+        kRows, threads,
+        [&](std::size_t begin, std::size_t end) {
+            for (std::size_t row = begin; row < end; ++row) {
+                const int x = static_cast<int>(row / pow12(7));
+                if (x != 0) storeRow(packed + 6 * row, rotateUp(loadRow(packed + 6 * row), x));
+            }
+        },
+        stop, Spread{.mostRange = std::size_t{1} << 20});
 }
 
 }  // namespace
@@ -142,10 +150,21 @@ std::uint64_t indexOf(const Half& v) {
     return index;
 }
 
-void buildHalfTable(std::uint8_t* packed, unsigned threads,
-                    const std::function<void(double)>& progress) {
-    // Every entry unreached but the all-zero one (index 0, the low nibble of byte 0).
-    std::memset(packed, kUnreachedNibble * 0x11, kPackedBytes);
+bool buildHalfTable(std::uint8_t* packed, unsigned threads,
+                    const std::function<void(double)>& progress,
+                    const std::function<bool()>& stop) {
+    // Every entry unreached but the all-zero one (index 0, the low nibble of byte 0). Touching
+    // the table's memory the first time takes seconds: in pieces, on every thread.
+    constexpr std::size_t kPieces = 1024;
+    const bool filled = parallelFor(
+        kPieces, threads,
+        [&](std::size_t begin, std::size_t end) {
+            const std::size_t from = kPackedBytes / kPieces * begin;
+            const std::size_t to = end == kPieces ? kPackedBytes : kPackedBytes / kPieces * end;
+            std::memset(packed + from, kUnreachedNibble * 0x11, to - from);
+        },
+        stop, Spread{.mostRange = 1});
+    if (!filled) return false;
     packed[0] = kUnreachedNibble << 4;
     const std::thread::id caller = std::this_thread::get_id();
     std::atomic<int> done{0};
@@ -159,13 +178,14 @@ void buildHalfTable(std::uint8_t* packed, unsigned threads,
     // it standing for d8, so that no move moves entries within a row. Moves commute: the order
     // does not matter.
     for (const Half& move : halfMoves()) {
-        if (move[8] == 1) relaxMove(packed, move, threads, itemDone);
+        if (move[8] == 1 && !relaxMove(packed, move, threads, itemDone, stop)) return false;
     }
-    placeByD8(packed, threads);
+    if (!placeByD8(packed, threads, stop)) return false;
     itemDone();
     for (const Half& move : halfMoves()) {
-        if (move[8] == 0) relaxMove(packed, move, threads, itemDone);
+        if (move[8] == 0 && !relaxMove(packed, move, threads, itemDone, stop)) return false;
     }
+    return true;
 }
 
 void buildBlockMinima(const std::uint8_t* packed, std::uint8_t* minima, unsigned threads) {

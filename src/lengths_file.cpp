@@ -68,22 +68,52 @@ Status roomToBuild(const std::filesystem::path& file) {
     return {};
 }
 
+// The shares of a build's time: counting, then writing (about a sixth), then checking the file
+// written (a few seconds).
+constexpr double kCountedShare = 0.8;
+constexpr double kWrittenShare = 0.95;
+
 // Builds the file image and writes it whole.
-Status buildAndWrite(const std::filesystem::path& file, unsigned threads,
-                     const std::function<void(double)>& progress) {
+Status buildAndWrite(const std::filesystem::path& file, unsigned threads, const BuildCalls& calls) {
     if (Status room = roomToBuild(file); !room.ok()) return room;
     std::unique_ptr<std::uint8_t[]> image(new (std::nothrow) std::uint8_t[kFileBytes]);
     if (!image) return {Errc::kNoMemory, message::lengthsNoMemory(kFileBytes)};
-    // Writing to disk takes about a sixth of the time; the build reports the rest.
-    constexpr double kBuildShare = 0.85;
-    buildFileImage(image.get(), threads, [&](double done) {
-        if (progress) progress(done * kBuildShare);
-    });
-    if (const std::error_code error = platform::replaceFileWhole(file, image.get(), kFileBytes)) {
+    const auto progress = [&](double done) {
+        if (calls.progress) calls.progress(done);
+    };
+    if (calls.stage) calls.stage(BuildStage::kCounting, kFileBytes);
+    const bool built = buildFileImage(
+        image.get(), threads, [&](double done) { progress(done * kCountedShare); }, calls.stop);
+    if (!built) return {Errc::kStopped, ""};
+    if (calls.stage) calls.stage(BuildStage::kWriting, kFileBytes);
+    const auto watch = [&](std::size_t written) {
+        progress(kCountedShare + (kWrittenShare - kCountedShare) * static_cast<double>(written) /
+                                     static_cast<double>(kFileBytes));
+        return calls.stop && calls.stop();
+    };
+    if (const std::error_code error =
+            platform::replaceFileWhole(file, image.get(), kFileBytes, watch)) {
+        if (error == std::errc::operation_canceled) return {Errc::kStopped, ""};
         return {error, error.message()};
     }
-    if (progress) progress(1.0);
+    progress(kWrittenShare);
     return {};
+}
+
+// What `file` is when it is neither a regular file nor a directory, in words; null otherwise.
+const char* specialKind(const std::filesystem::path& file) {
+    std::error_code ignored;
+    switch (std::filesystem::status(file, ignored).type()) {
+        case std::filesystem::file_type::fifo:
+            return "a FIFO";
+        case std::filesystem::file_type::socket:
+            return "a socket";
+        case std::filesystem::file_type::block:
+        case std::filesystem::file_type::character:
+            return "a device";
+        default:
+            return nullptr;
+    }
 }
 
 // The error for a status of the file's: what it says, with the system's errors as the file's
@@ -95,6 +125,7 @@ LengthsTableError errorOf(const std::filesystem::path& file, const Status& statu
     if (code == Errc::kShortFile) cause = Cause::kShort;
     if (code == Errc::kDamaged) cause = Cause::kDamaged;
     if (code == Errc::kNoDisk) cause = Cause::kNoDisk;
+    if (code == Errc::kStopped) cause = Cause::kStopped;
     if (code == Errc::kNoMemory || (!writing && code == std::errc::not_enough_memory)) {
         cause = Cause::kNoMemory;
     }
@@ -103,15 +134,21 @@ LengthsTableError errorOf(const std::filesystem::path& file, const Status& statu
 
 }  // namespace
 
-void buildFileImage(std::uint8_t* image, unsigned threads,
-                    const std::function<void(double)>& progress) {
+bool buildFileImage(std::uint8_t* image, unsigned threads,
+                    const std::function<void(double)>& progress,
+                    const std::function<bool()>& stop) {
     writeHeader(image);
     // The minima take about a tenth of the build.
-    buildHalfTable(image + kHeaderBytes, threads, [&](double done) {
-        if (progress) progress(done * 0.9);
-    });
+    const bool built = buildHalfTable(
+        image + kHeaderBytes, threads,
+        [&](double done) {
+            if (progress) progress(done * 0.9);
+        },
+        stop);
+    if (!built) return false;
     buildBlockMinima(image + kHeaderBytes, image + kHeaderBytes + kPackedBytes, threads);
     if (progress) progress(1.0);
+    return true;
 }
 
 std::optional<std::uint64_t> imageHash(const std::uint8_t* image, unsigned threads) {
@@ -132,6 +169,7 @@ std::optional<std::uint64_t> imageHash(const std::uint8_t* image, unsigned threa
 }
 
 Status checkImage(const std::uint8_t* data, std::uint64_t size, unsigned threads) {
+    if (size == kTableSize) return {Errc::kShortFile, message::lengthsIsPhase2Table(size)};
     if (size < kFileBytes) return {Errc::kShortFile, message::lengthsShort(size, kFileBytes)};
     if (size > kFileBytes) return {Errc::kDamaged, message::lengthsLong(size, kFileBytes)};
     if (!headerIsRight(data)) return {Errc::kDamaged, message::lengthsHeader()};
@@ -144,7 +182,7 @@ Status checkImage(const std::uint8_t* data, std::uint64_t size, unsigned threads
 }
 
 LengthsTable::LengthsTable(const std::filesystem::path& file, unsigned threads,
-                           const std::function<void(double)>& progress) {
+                           const BuildCalls& calls) {
     if (sizeof(void*) < 8) {
         throw errorOf(file, {Errc::kNoMemory, message::lengthsNot64Bit(kFileBytes)}, false);
     }
@@ -153,7 +191,7 @@ LengthsTable::LengthsTable(const std::filesystem::path& file, unsigned threads,
     // writing says what is wrong).
     if (map->error() == std::errc::no_such_file_or_directory ||
         map->error() == std::errc::not_a_directory) {
-        if (const Status written = buildAndWrite(file, threads, progress); !written.ok()) {
+        if (const Status written = buildAndWrite(file, threads, calls); !written.ok()) {
             throw errorOf(file, written, true);
         }
         built_ = true;
@@ -163,10 +201,15 @@ LengthsTable::LengthsTable(const std::filesystem::path& file, unsigned threads,
         throw errorOf(
             file, {map->error(), message::lengthsNoAddressSpace(kFileBytes, map->error())}, false);
     }
+    if (const char* kind = specialKind(file); map->error() && kind) {
+        throw errorOf(file, {map->error(), message::notRegularFile(kind)}, false);
+    }
     if (map->error()) throw errorOf(file, {map->error(), map->error().message()}, false);
+    if (built_ && calls.stage) calls.stage(BuildStage::kChecking, kFileBytes);
     if (const Status checked = checkImage(map->data(), map->size(), threads); !checked.ok()) {
         throw errorOf(file, checked, false);
     }
+    if (built_ && calls.progress) calls.progress(1.0);
     packed_ = map->data() + kHeaderBytes;
     minima_ = packed_ + kPackedBytes;
     mapping_ = std::move(map);

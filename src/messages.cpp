@@ -37,6 +37,8 @@ const char* lengthsCause(LengthsTableError::Cause cause) {
             return "not enough disk space";
         case LengthsTableError::Cause::kNoMemory:
             return "not enough memory";
+        case LengthsTableError::Cause::kStopped:
+            return "its build was stopped; nothing was written";
     }
     return "";
 }
@@ -55,6 +57,14 @@ std::string bytes(std::uint64_t count) {
 
 std::string lengthsShort(std::uint64_t size, std::uint64_t whole) {
     return "it has " + bytes(size) + " of the " + bytes(whole) + " a lengths table has";
+}
+
+std::string lengthsIsPhase2Table(std::uint64_t size) {
+    return "it has " + bytes(size) + ", the size of a phase-2 table, not of a lengths table";
+}
+
+std::string notRegularFile(const char* kind) {
+    return std::string("it is ") + kind + ", not a regular file";
 }
 
 std::string lengthsLong(std::uint64_t size, std::uint64_t whole) {

@@ -26,6 +26,10 @@ const char* lengthsCause(LengthsTableError::Cause cause);
 // "2,615,726,080 bytes (2.6 GB)".
 std::string bytes(std::uint64_t count);
 std::string lengthsShort(std::uint64_t size, std::uint64_t whole);
+// A file as long as the phase-2 table, given as the lengths table.
+std::string lengthsIsPhase2Table(std::uint64_t size);
+// Something there that is not a regular file (`kind`: "a FIFO", "a socket", "a device").
+std::string notRegularFile(const char* kind);
 std::string lengthsLong(std::uint64_t size, std::uint64_t whole);
 std::string lengthsHeader();
 std::string lengthsHash();

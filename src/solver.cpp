@@ -73,7 +73,7 @@ struct Solver::Lengths {
     detail::lengths::LengthsTable table;
     Lengths(const SolverOptions& options)
         : table(checkedPath(options.lengthsTable, "the lengths table"), options.buildThreads,
-                options.buildProgress) {}
+                {options.buildProgress, options.buildStage, options.buildStop}) {}
 };
 
 Solver::Solver() : Solver(SolverOptions()) {}

@@ -1,5 +1,6 @@
 #include "apps/common/build_progress.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ostream>
@@ -28,7 +29,8 @@ BuildProgress::BuildProgress(std::ostream& err, std::string program, std::string
 BuildProgress::~BuildProgress() {
     if (!drawn_) return;
     // Blanks the longest line drawn, then returns to its start.
-    const std::size_t width = program_.size() + file_.size() + kBarWidth + 64;
+    const std::size_t width =
+        program_.size() + file_.size() + kBarWidth + 64 + (longestStage_ ? longestStage_ + 2 : 0);
     err_ << '\r' << std::string(width, ' ') << '\r' << std::flush;
 }
 
@@ -39,8 +41,20 @@ double BuildProgress::steadySeconds() {
 
 void BuildProgress::update(double done) {
     const double now = clock_();
+    lastDone_ = done;
     if (drawn_ && now - lastDrawn_ < kRedrawSeconds) return;
+    draw(now, done);
+}
+
+void BuildProgress::stage(std::string words) {
+    stage_ = std::move(words);
+    longestStage_ = std::max(longestStage_, stage_.size());
+    draw(clock_(), lastDone_);
+}
+
+void BuildProgress::draw(double now, double done) {
     lastDrawn_ = now;
+    lastDone_ = done;
     marks_.emplace_back(now, done);
     // Keep one mark at or before the window's start, so that the window is always full.
     while (marks_.size() > 2 && now - marks_[1].first >= kWindowSeconds) marks_.pop_front();
@@ -53,7 +67,8 @@ void BuildProgress::update(double done) {
     } else {
         std::snprintf(figures, sizeof figures, "] %3.0f%%  %.0f s", done * 100, now - start_);
     }
-    err_ << '\r' << program_ << ": building the lengths table " << file_ << " ["
+    err_ << '\r' << program_ << ": building the lengths table " << file_
+         << (stage_.empty() ? "" : ": ") << stage_ << " ["
          << std::string(static_cast<std::size_t>(filled), '#')
          << std::string(static_cast<std::size_t>(kBarWidth - filled), ' ') << figures << std::flush;
     drawn_ = true;

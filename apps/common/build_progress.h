@@ -27,6 +27,10 @@ class BuildProgress {
     // The share `done` (0 to 1) is built.
     void update(double done);
 
+    // The build's stage in words ("counting", "writing 2.6 GB", "checking"), said after the file
+    // from now on; drawn at once.
+    void stage(std::string words);
+
     // The steady clock of the process.
     static double steadySeconds();
 
@@ -34,12 +38,17 @@ class BuildProgress {
     std::ostream& err_;
     std::string program_;
     std::string file_;
+    std::string stage_;
+    std::size_t longestStage_ = 0;
     WallClock clock_;
     double start_;
     double lastDrawn_ = -1;
     // (time, share built) at each redraw, reaching back over the last half minute.
     std::deque<std::pair<double, double>> marks_;
+    double lastDone_ = 0;
     bool drawn_ = false;
+
+    void draw(double now, double done);
 };
 
 }  // namespace vtr::app

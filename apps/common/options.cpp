@@ -21,9 +21,11 @@ void addCommonOptions(CLI::App& app, std::filesystem::path& table) {
     app.add_option("--table", table,
                    "The phase-2 table file (default: phase2.table in the current directory)")
         ->type_name("PATH")
-        ->check([](const std::string& path) {
-            return path.empty() ? std::string("expected a path, not \"\"") : std::string();
-        });
+        ->check(refuseEmptyPath);
+}
+
+std::string refuseEmptyPath(const std::string& path) {
+    return path.empty() ? std::string("expected a path, not \"\"") : std::string();
 }
 
 std::optional<unsigned> threadCount(std::string_view text) {

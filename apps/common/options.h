@@ -44,6 +44,9 @@ std::function<std::string(const std::string&)> accepts(Parse parse, std::string 
 // option is not given).
 void addCommonOptions(CLI::App& app, std::filesystem::path& table);
 
+// A check for CLI11 of a file option (--table, --lengths-table): an empty path names no file.
+std::string refuseEmptyPath(const std::string& path);
+
 // Adds --threads T, its text stored in `text` (empty when not given) and checked by threadCount.
 CLI::Option* addThreadsOption(CLI::App& app, std::string& text, const std::string& description);
 

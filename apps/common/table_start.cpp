@@ -1,7 +1,9 @@
 #include "apps/common/table_start.h"
 
+#include <cstdio>
 #include <optional>
 #include <ostream>
+#include <string>
 
 #include "apps/common/build_progress.h"
 #include "apps/common/status.h"
@@ -25,17 +27,37 @@ int reportTableFileError(std::ostream& out, std::ostream& err, std::string_view 
     return kExitTableFile;
 }
 
+std::string stageWords(BuildStage stage, std::uint64_t fileBytes) {
+    switch (stage) {
+        case BuildStage::kCounting:
+            return "counting";
+        case BuildStage::kWriting: {
+            char size[32];
+            std::snprintf(size, sizeof size, "%.1f GB", static_cast<double>(fileBytes) / 1e9);
+            return std::string("writing ") + size;
+        }
+        case BuildStage::kChecking:
+            return "checking";
+    }
+    return "";
+}
+
 std::optional<Solver> addLengthsTable(const Solver& solver, std::ostream& out, std::ostream& err,
                                       const LengthsRequest& lengths) {
     std::optional<BuildProgress> bar;
     SolverOptions options;
     options.lengthsTable = lengths.file;
     if (lengths.showProgress) {
-        options.buildProgress = [&](double done) {
-            if (!bar)
+        const auto theBar = [&]() -> BuildProgress& {
+            if (!bar) {
                 bar.emplace(err, lengths.program, lengths.file.string(),
                             BuildProgress::steadySeconds);
-            bar->update(done);
+            }
+            return *bar;
+        };
+        options.buildProgress = [=](double done) { theBar().update(done); };
+        options.buildStage = [=](BuildStage stage, std::uint64_t fileBytes) {
+            theBar().stage(stageWords(stage, fileBytes));
         };
     }
     // What was written so far comes first on a terminal, ahead of the bar.

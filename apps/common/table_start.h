@@ -5,6 +5,7 @@
 
 #include <vintaro/solver.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
@@ -62,5 +63,8 @@ std::optional<Solver> startSolver(std::ostream& out, std::ostream& err, const Ta
 // (reported on `err` as above, after flushing `out`), nothing.
 std::optional<Solver> addLengthsTable(const Solver& solver, std::ostream& out, std::ostream& err,
                                       const LengthsRequest& lengths);
+
+// A build's stage as its bar says it: "counting", "writing 2.6 GB", "checking".
+std::string stageWords(BuildStage stage, std::uint64_t fileBytes);
 
 }  // namespace vtr::app

@@ -100,6 +100,7 @@ std::variant<int, Invocation> parseOptions(int argc, const char* const* argv, st
                    "Optimal lengths from this lengths table file, the solutions found knowing "
                    "them; built and written when missing (2.6 GB, about a minute)")
         ->type_name("PATH")
+        ->check(refuseEmptyPath)
         ->needs(batchFlag);
     if (const auto status = parseArguments(app, argc, argv, out, err)) {
         return *status;

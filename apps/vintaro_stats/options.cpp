@@ -83,8 +83,16 @@ int runCounted(const Choices& choices, std::ostream& out, std::ostream& err,
     const std::uint32_t seed =
         choices.seed.empty() ? environment.clockSeed : *decimal<std::uint32_t>(choices.seed);
 
-    const std::optional<Solver> solver =
-        startRun(text, err, {choices.table, kProgram}, lengthsRequest(choices, environment));
+    // A stop above 0 asks the search for lengths within it, which the lengths table does not
+    // hold: the table is left alone, neither built nor checked.
+    vtr::app::LengthsRequest lengths = lengthsRequest(choices, environment);
+    if (plan.stopAt > 0 && !lengths.file.empty()) {
+        err << kProgram << ": --lengths-table: not used with --stop " << plan.stopAt
+            << " (the table serves stop 0); " << lengths.file.string()
+            << " was neither built nor checked\n";
+        lengths.file.clear();
+    }
+    const std::optional<Solver> solver = startRun(text, err, {choices.table, kProgram}, lengths);
     if (!solver) return kExitTableFile;
     ScrambleDraws draws(seed);
     std::optional<ProgressBar> bar;
@@ -170,7 +178,8 @@ int runWithOptions(int argc, const char* const* argv, std::istream& in, std::ost
         app.add_option("--lengths-table", choices.lengthsTable,
                        "Optimal lengths (stop 0) from this lengths table file, many times faster; "
                        "built and written when missing (2.6 GB, about a minute)")
-            ->type_name("PATH");
+            ->type_name("PATH")
+            ->check(vtr::app::refuseEmptyPath);
     auto* merge = app.add_option("--merge", choices.merge,
                                  "Merge the JSON reports of a run's shards into the whole report")
                       ->type_name("FILE...");

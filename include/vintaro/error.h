@@ -24,6 +24,7 @@ enum class Errc {
     kBadReport,      // a statistics report that cannot be what a run made
     kBadMoveText,    // text that is not move text
     kBadLine,        // a line that holds no scramble
+    kStopped,        // work stopped when asked to, before its end
 };
 
 // The category of vtr::Errc, named "vintaro".

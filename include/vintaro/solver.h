@@ -87,6 +87,7 @@ class LengthsTableError : public Error {
         kUnwritable,  // not there, and it cannot be written where asked
         kNoDisk,      // not there, and too little free disk space to write it
         kNoMemory,    // too little memory to build it, or address space to map it
+        kStopped,     // not there, and its build was stopped (SolverOptions::buildStop)
     };
 
     // `detail` completes the cause's words; `code` is the system's error where it gave one.
@@ -100,6 +101,13 @@ class LengthsTableError : public Error {
   private:
     std::filesystem::path path_;
     Cause cause_;
+};
+
+// The stages of a build of the lengths table, in order.
+enum class BuildStage {
+    kCounting,  // the fewest moves of every half, in memory
+    kWriting,   // the file, written whole
+    kChecking,  // the file written, read back and checked
 };
 
 // Every choice a Solver is made with; the programs' options --table and --lengths-table name the
@@ -132,6 +140,17 @@ struct SolverOptions {
     // 0 to 1.
     // Default: none.
     std::function<void(double done)> buildProgress = {};
+
+    // Called on the constructing thread as a build of the lengths table enters each of its
+    // stages, with the size of the file it makes.
+    // Default: none.
+    std::function<void(BuildStage stage, std::uint64_t fileBytes)> buildStage = {};
+
+    // Asked on the constructing thread, a few times a second, while the lengths table is built.
+    // Once it returns true the build stops within about a second, nothing is written, and the
+    // constructor throws LengthsTableError with the cause kStopped.
+    // Default: none (the build runs to its end).
+    std::function<bool()> buildStop = {};
 };
 
 // Where a Solver's lengths table came from.

@@ -3,6 +3,8 @@ the file. The table is the file the ctest fixture builds once (VINTARO_LENGTHS_T
 
 import os
 import pathlib
+import signal
+import time
 
 import numpy as np
 import pytest
@@ -78,3 +80,25 @@ def test_errors_name_the_file_and_the_cause(tmp_path, make, cause):
     assert isinstance(error.value, OSError)
     assert error.value.filename == str(path)
     assert str(error.value) == f"lengths table {path}: {cause}"
+    with pytest.raises(ValueError, match="the lengths table file's path is empty"):
+        vintaro.Solver(lengths_table="")
+
+
+def test_ctrl_c_stops_a_first_build_and_writes_nothing(tmp_path):
+    """The build takes tens of seconds; Ctrl-C a second in stops it at once (the signal is
+    SIGALRM, whose handler raises KeyboardInterrupt as Ctrl-C's does)."""
+
+    def interrupt(*_):
+        raise KeyboardInterrupt
+
+    previous = signal.signal(signal.SIGALRM, interrupt)
+    start = time.monotonic()
+    try:
+        signal.setitimer(signal.ITIMER_REAL, 1.0)
+        with pytest.raises(KeyboardInterrupt):
+            vintaro.Solver(lengths_table=tmp_path / "lengths.table")
+    finally:
+        signal.setitimer(signal.ITIMER_REAL, 0)
+        signal.signal(signal.SIGALRM, previous)
+    assert time.monotonic() - start < 4
+    assert list(tmp_path.iterdir()) == []

@@ -96,8 +96,9 @@ class Solver:
     solve() finds its solution knowing the length; every result is the same as without it.
     The file is checked when the Solver is made; when it is not there it is built (about a
     minute on two cores, with 2.6 GB of memory) and written whole (2.6 GB of disk), and later
-    Solvers, in any process, map it and share it. LengthsTableError names the file and the
-    cause when it cannot be used or made.
+    Solvers, in any process, map it and share it. Ctrl-C during the build stops it within about
+    a second and raises KeyboardInterrupt; nothing is written. LengthsTableError names the file
+    and the cause when it cannot be used or made; an empty path raises ValueError.
     table_path, the old name of table, is taken too.
     A Solver may be used from several threads at once."""
 

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <system_error>
 
@@ -54,18 +55,27 @@ class InputFile {
     bool missing_ = false;
 };
 
+// Told how many bytes of a file are written; true stops the writing.
+using WriteWatch = std::function<bool(std::size_t written)>;
+
 // Writes `size` bytes to a fresh temporary file beside `file` and renames it over `file` only
 // once every write, the sync to disk and the close succeeded, so that `file` is either left as it
 // was or replaced whole. The temporary file is removed on failure. Where the platform has them,
 // the temporary file has no name until it is complete (Linux). Returns the first failure's error,
-// empty on success.
+// empty on success. `watch`, when given, is told the bytes written so far before each piece of
+// kWritePiece bytes; once it returns true nothing more is written, the temporary file is removed
+// and the error is std::errc::operation_canceled.
 std::error_code replaceFileWhole(const std::filesystem::path& file, const std::uint8_t* data,
-                                 std::size_t size);
+                                 std::size_t size, const WriteWatch& watch = {});
 
 // The same through a temporary file named from the start ("<file>.XXXXXX"): the generic path,
 // also what Linux falls back to on file systems without nameless files.
 std::error_code replaceFileWholeViaNamedFile(const std::filesystem::path& file,
-                                             const std::uint8_t* data, std::size_t size);
+                                             const std::uint8_t* data, std::size_t size,
+                                             const WriteWatch& watch = {});
+
+// The bytes written between two calls of a replace's `watch`: a fraction of a second.
+inline constexpr std::size_t kWritePiece = std::size_t{64} << 20;
 
 // Offers [data, data + size) to the kernel for huge pages; only advice, and nothing where the
 // platform has no such hint.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "src/platform/file.h"
@@ -13,15 +14,18 @@ namespace vtr::detail::platform {
 
 namespace posix {
 
-std::error_code writeFully(int fd, const std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t put = ::write(fd, data, size);
+std::error_code writeFully(int fd, const std::uint8_t* data, std::size_t size,
+                           const WriteWatch& watch) {
+    for (std::size_t written = 0; size > 0;) {
+        if (watch && watch(written)) return std::make_error_code(std::errc::operation_canceled);
+        const ssize_t put = ::write(fd, data, std::min(size, kWritePiece));
         if (put < 0 && errno == EINTR) continue;
         if (put < 0) return lastError();
         // A write of nothing, with no error, cannot go on.
         if (put == 0) return std::make_error_code(std::errc::io_error);
         data += put;
         size -= static_cast<std::size_t>(put);
+        written += static_cast<std::size_t>(put);
     }
     return {};
 }
@@ -78,7 +82,8 @@ ReadOutcome InputFile::readExactly(std::uint8_t* data, std::size_t size) {
 }
 
 std::error_code replaceFileWholeViaNamedFile(const std::filesystem::path& file,
-                                             const std::uint8_t* data, std::size_t size) {
+                                             const std::uint8_t* data, std::size_t size,
+                                             const WriteWatch& watch) {
     std::string temp = file.string() + ".XXXXXX";
     posix::Fd out(::mkstemp(temp.data()));
     if (out.fd < 0) return posix::lastError();
@@ -87,7 +92,7 @@ std::error_code replaceFileWholeViaNamedFile(const std::filesystem::path& file,
     ::umask(mask);
     std::error_code error;
     if (::fchmod(out.fd, 0666 & ~mask) != 0) error = posix::lastError();
-    if (!error) error = posix::writeFully(out.fd, data, size);
+    if (!error) error = posix::writeFully(out.fd, data, size, watch);
     if (!error) error = posix::syncToDisk(out.fd);
     if (error) {
         ::unlink(temp.c_str());

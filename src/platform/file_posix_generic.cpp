@@ -7,8 +7,8 @@
 namespace vtr::detail::platform {
 
 std::error_code replaceFileWhole(const std::filesystem::path& file, const std::uint8_t* data,
-                                 std::size_t size) {
-    return replaceFileWholeViaNamedFile(file, data, size);
+                                 std::size_t size, const WriteWatch& watch) {
+    return replaceFileWholeViaNamedFile(file, data, size, watch);
 }
 
 void adviseHugePages(void*, std::size_t) {}

@@ -36,7 +36,7 @@ std::error_code linkNameless(int fd, const std::filesystem::path& file, std::str
 }  // namespace
 
 std::error_code replaceFileWhole(const std::filesystem::path& file, const std::uint8_t* data,
-                                 std::size_t size) {
+                                 std::size_t size, const WriteWatch& watch) {
     // The bytes go to a file without a name, so that a process killed while writing leaves
     // nothing behind; it is named only once complete, just before the rename.
     const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : ".";
@@ -44,10 +44,10 @@ std::error_code replaceFileWhole(const std::filesystem::path& file, const std::u
     if (out.fd < 0) {
         // No directory there, or a file system without nameless files.
         if (errno == ENOENT) return posix::lastError();
-        return replaceFileWholeViaNamedFile(file, data, size);
+        return replaceFileWholeViaNamedFile(file, data, size, watch);
     }
     std::string temp;
-    std::error_code error = posix::writeFully(out.fd, data, size);
+    std::error_code error = posix::writeFully(out.fd, data, size, watch);
     if (!error && ::fsync(out.fd) != 0) error = posix::lastError();
     if (!error) error = linkNameless(out.fd, file, temp);
     if (error) return error;

@@ -54,14 +54,17 @@ std::error_code lastError() {
     return errorOf(::GetLastError());
 }
 
-std::error_code writeFully(HANDLE h, const std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+std::error_code writeFully(HANDLE h, const std::uint8_t* data, std::size_t size,
+                           const WriteWatch& watch) {
+    for (std::size_t written = 0; size > 0;) {
+        if (watch && watch(written)) return std::make_error_code(std::errc::operation_canceled);
+        const DWORD chunk = static_cast<DWORD>(std::min(size, kWritePiece));
         DWORD put = 0;
         if (!::WriteFile(h, data, chunk, &put, nullptr)) return lastError();
         if (put == 0) return std::make_error_code(std::errc::io_error);
         data += put;
         size -= put;
+        written += put;
     }
     return {};
 }
@@ -117,7 +120,8 @@ ReadOutcome InputFile::readExactly(std::uint8_t* data, std::size_t size) {
 }
 
 std::error_code replaceFileWholeViaNamedFile(const std::filesystem::path& file,
-                                             const std::uint8_t* data, std::size_t size) {
+                                             const std::uint8_t* data, std::size_t size,
+                                             const WriteWatch& watch) {
     static constexpr wchar_t kLetters[] = L"abcdefghijklmnopqrstuvwxyz0123456789";
     std::random_device random;
     std::wstring temp;
@@ -133,7 +137,7 @@ std::error_code replaceFileWholeViaNamedFile(const std::filesystem::path& file,
         }
     }
     if (out == INVALID_HANDLE_VALUE) return std::make_error_code(std::errc::file_exists);
-    std::error_code error = writeFully(out, data, size);
+    std::error_code error = writeFully(out, data, size, watch);
     if (!error && !::FlushFileBuffers(out)) error = lastError();
     if (!::CloseHandle(out) && !error) error = lastError();
     if (error) {
@@ -152,8 +156,8 @@ std::error_code replaceFileWholeViaNamedFile(const std::filesystem::path& file,
 }
 
 std::error_code replaceFileWhole(const std::filesystem::path& file, const std::uint8_t* data,
-                                 std::size_t size) {
-    return replaceFileWholeViaNamedFile(file, data, size);
+                                 std::size_t size, const WriteWatch& watch) {
+    return replaceFileWholeViaNamedFile(file, data, size, watch);
 }
 
 void adviseHugePages(void*, std::size_t) {}

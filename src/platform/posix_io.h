@@ -7,8 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <system_error>
+
+#include "src/platform/file.h"
 
 namespace vtr::detail::platform::posix {
 
@@ -34,7 +37,9 @@ struct Fd {
     }
 };
 
-std::error_code writeFully(int fd, const std::uint8_t* data, std::size_t size);
+// `watch` as for replaceFileWhole.
+std::error_code writeFully(int fd, const std::uint8_t* data, std::size_t size,
+                           const WriteWatch& watch = {});
 
 // Flushes the file's bytes to the disk (on macOS through F_FULLFSYNC, which fsync is not).
 std::error_code syncToDisk(int fd);

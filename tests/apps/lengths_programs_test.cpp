@@ -14,7 +14,12 @@
 #include <thread>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "apps/common/build_progress.h"
+#include "apps/common/table_start.h"
 #include "apps/vintaro/options.h"
 #include "apps/vintaro_stats/options.h"
 #include "tests/support/programs.h"
@@ -106,8 +111,15 @@ TEST(LengthsPrograms, StatisticsReportsAreTheSame) {
 #endif
     for (const auto& args : runs) {
         SCOPED_TRACE(::testing::PrintToString(args));
-        const Outcome plain = stats(args);
+        Outcome plain = stats(args);
         ASSERT_EQ(0, plain.status) << plain;
+        // A stop above 0 leaves the table alone, and says so.
+        const std::string stop = *(std::find(args.begin(), args.end(), "--stop") + 1);
+        if (std::stoi(stop) > 0) {
+            plain.err = "vintaro_stats: --lengths-table: not used with --stop " + stop +
+                        " (the table serves stop 0); " + lengthsTable().string() +
+                        " was neither built nor checked\n";
+        }
         EXPECT_EQ(plain, stats(with(args, table)));
     }
     // The run that asks its questions, optimal and with a stop.
@@ -142,6 +154,10 @@ TEST(LengthsPrograms, UsageErrors) {
     const std::string file = lengthsTable().string();
     EXPECT_EQ((Outcome{"", "vintaro: --lengths-table requires --batch\n", 2}),
               solver({"--lengths-table", file}));
+    EXPECT_EQ((Outcome{"", "vintaro: --lengths-table: expected a path, not \"\"\n", 2}),
+              solver({"--batch", "--lengths-table", ""}));
+    EXPECT_EQ((Outcome{"", "vintaro_stats: --lengths-table: expected a path, not \"\"\n", 2}),
+              stats({"--count", "1", "--stop", "0", "--lengths-table", ""}));
     const Outcome merge = stats({"--merge", "a.json", "--lengths-table", file});
     EXPECT_EQ(2, merge.status);
     EXPECT_EQ("", merge.out);
@@ -153,6 +169,7 @@ TEST(LengthsPrograms, FaultyFilesEndWithStatusOneNamingTheFileAndTheCause) {
     vtr::test::writeFile(dir / "short", "Vintaro lengths table");
     fs::create_directory(dir / "directory");
     vtr::test::writeFile(dir / "plain", "x");
+    fs::copy_file(tableFile(), dir / "phase2.table");
     const std::string head =
         "Vintaro (Statistics Version)\nPhase 2 pruning tables found on file.\n";
     struct Case {
@@ -163,9 +180,18 @@ TEST(LengthsPrograms, FaultyFilesEndWithStatusOneNamingTheFileAndTheCause) {
         {dir / "short",
          "is short: it has 21 bytes (0.0 GB) of the 2,615,726,080 bytes (2.6 GB) "
          "a lengths table has"},
+        {dir / "phase2.table",
+         "is short: it has 2,985,984 bytes (0.0 GB), the size of a phase-2 table, not of a "
+         "lengths table"},
         {dir / "directory", "cannot be read: Is a directory"},
         {dir / "plain" / "lengths.table", "cannot be written: Not a directory"},
+#ifndef _WIN32
+        {dir / "fifo", "cannot be read: it is a FIFO, not a regular file"},
+#endif
     };
+#ifndef _WIN32
+    ASSERT_EQ(0, ::mkfifo((dir / "fifo").c_str(), 0600));
+#endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.string());
         const std::string line = "lengths table " + c.file.string() + ": " + c.cause + "\n";
@@ -249,6 +275,26 @@ TEST(LengthsPrograms, BuildProgressBar) {
     EXPECT_EQ(lead + std::string(30, ' ') + "]   0%  0 s" + lead + std::string(15, '#') +
                   std::string(15, ' ') + "]  50%  30 s, 30 s left" + lead + std::string(30, '#') +
                   "] 100%  60 s\r" + std::string(13 + 5 + 30 + 64, ' ') + "\r",
+              err.str());
+}
+
+// Each stage is said after the file, drawn at once, and the line cleared to its longest.
+TEST(LengthsPrograms, BuildProgressSaysEachStage) {
+    std::ostringstream err;
+    double now = 0;
+    {
+        vtr::app::BuildProgress bar(err, "vintaro", "t.bin", [&] { return now; });
+        bar.stage(vtr::app::stageWords(vtr::BuildStage::kCounting, 2'615'726'080));
+        now = 0.1;
+        bar.update(0.8);  // too soon after the last drawing: not drawn
+        bar.stage(vtr::app::stageWords(vtr::BuildStage::kWriting, 2'615'726'080));
+        bar.stage(vtr::app::stageWords(vtr::BuildStage::kChecking, 2'615'726'080));
+    }
+    const std::string lead = "\rvintaro: building the lengths table t.bin: ";
+    EXPECT_EQ(lead + "counting [" + std::string(30, ' ') + "]   0%  0 s" + lead +
+                  "writing 2.6 GB [" + std::string(24, '#') + std::string(6, ' ') + "]  80%  0 s" +
+                  lead + "checking [" + std::string(24, '#') + std::string(6, ' ') +
+                  "]  80%  0 s\r" + std::string(7 + 5 + 30 + 64 + 16, ' ') + "\r",
               err.str());
 }
 

@@ -2,7 +2,7 @@
 // then the table itself (the file a ctest fixture builds once per run, named by
 // VINTARO_LENGTHS_TABLE) against the search, the exhaustive walk, the distance function's own
 // law and counts that do not come from the table; the file's hash against a table built afresh;
-// and every way the file can be wrong.
+// every way the file can be wrong; and a build stopped half-way.
 #include "src/lengths.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +20,10 @@
 #include <random>
 #include <set>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "src/search.h"
 #include "src/table.h"
@@ -342,8 +346,16 @@ TEST(LengthsFile, EveryFaultNamesTheFileAndTheCause) {
          vtr::detail::xxh3Hash(reinterpret_cast<const std::uint8_t*>(kMagic.data()), 0)
              ? "is damaged: its contents are not the lengths table's (their hash differs)"
              : "is damaged: its block minima are not those of a lengths table"},
+        {"a phase-2 table", [](const auto& f) { writeSparse(f, vtr::detail::kTableSize, ""); },
+         Cause::kShort,
+         "is short: it has 2,985,984 bytes (0.0 GB), the size of a phase-2 table, not of a "
+         "lengths table"},
         {"a directory", [](const auto& f) { std::filesystem::create_directory(f); },
          Cause::kUnreadable, "cannot be read: Is a directory"},
+#ifndef _WIN32
+        {"a FIFO", [](const auto& f) { ASSERT_EQ(0, ::mkfifo(f.c_str(), 0600)); },
+         Cause::kUnreadable, "cannot be read: it is a FIFO, not a regular file"},
+#endif
         {"under a file", [](const auto& f) { vtr::test::writeFile(f.parent_path(), "x"); },
          Cause::kUnwritable, "cannot be written: Not a directory"},
     };
@@ -361,6 +373,32 @@ TEST(LengthsFile, EveryFaultNamesTheFileAndTheCause) {
             EXPECT_EQ(file, e.path());
             EXPECT_EQ("lengths table " + file.string() + ": " + c.detail, e.what());
         }
+    }
+}
+
+// A build stopped while counting, or once counted before a byte is written: the constructor
+// says so, and nothing is left in the folder (not even a temporary file).
+TEST(LengthsFile, AStoppedBuildWritesNothing) {
+    constexpr double kCounted = 0.85;  // the share reported once the table is counted
+    for (const double stopAt : {0.2, kCounted}) {
+        SCOPED_TRACE(stopAt);
+        TempDir dir;
+        const std::filesystem::path file = dir / "lengths.table";
+        double done = 0;
+        SolverOptions options{.lengthsTable = file};
+        options.buildProgress = [&](double share) { done = share; };
+        options.buildStop = [&] { return done >= stopAt; };
+        try {
+            const Solver solver(options);
+            ADD_FAILURE() << "no error";
+        } catch (const LengthsTableError& e) {
+            EXPECT_EQ(LengthsTableError::Cause::kStopped, e.cause());
+            EXPECT_EQ(
+                "lengths table " + file.string() + ": its build was stopped; nothing was written",
+                e.what());
+        }
+        EXPECT_LT(done, stopAt + 0.05);
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
     }
 }
 

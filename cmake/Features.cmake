@@ -25,6 +25,14 @@ function(vintaro_python_imports var python statement)
   endif()
 endfunction()
 
+# vintaro_python_feature(VAR PYTHON STATEMENT PACKAGE DESCRIPTION): vintaro_feature, found when
+# the interpreter PYTHON runs STATEMENT without error.
+function(vintaro_python_feature var python statement package description)
+  vintaro_python_imports(found "${python}" "${statement}")
+  vintaro_feature(feature "${found}" "${package}" "${description}")
+  set(${var} ${feature} PARENT_SCOPE)
+endfunction()
+
 # Prints what was left out and how to get it, once, at the end of configuring.
 function(vintaro_feature_summary)
   get_property(missing GLOBAL PROPERTY VINTARO_MISSING_FEATURES)

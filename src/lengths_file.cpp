@@ -201,10 +201,12 @@ LengthsTable::LengthsTable(const std::filesystem::path& file, unsigned threads,
         throw errorOf(
             file, {map->error(), message::lengthsNoAddressSpace(kFileBytes, map->error())}, false);
     }
-    if (const char* kind = specialKind(file); map->error() && kind) {
-        throw errorOf(file, {map->error(), message::notRegularFile(kind)}, false);
+    if (map->error()) {
+        const char* kind = specialKind(file);
+        throw errorOf(file,
+                      {map->error(), kind ? message::notRegularFile(kind) : map->error().message()},
+                      false);
     }
-    if (map->error()) throw errorOf(file, {map->error(), map->error().message()}, false);
     if (built_ && calls.stage) calls.stage(BuildStage::kChecking, kFileBytes);
     if (const Status checked = checkImage(map->data(), map->size(), threads); !checked.ok()) {
         throw errorOf(file, checked, false);

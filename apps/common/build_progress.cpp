@@ -54,7 +54,6 @@ void BuildProgress::stage(std::string words) {
 
 void BuildProgress::draw(double now, double done) {
     lastDrawn_ = now;
-    lastDone_ = done;
     marks_.emplace_back(now, done);
     // Keep one mark at or before the window's start, so that the window is always full.
     while (marks_.size() > 2 && now - marks_[1].first >= kWindowSeconds) marks_.pop_front();

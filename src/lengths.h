@@ -34,10 +34,6 @@
 #include "src/constants.h"
 #include "src/status.h"
 
-namespace vtr::detail::platform {
-class MappedFile;
-}  // namespace vtr::detail::platform
-
 namespace vtr::detail::lengths {
 
 // Dials of one half.
@@ -105,31 +101,38 @@ int optimalLength(const std::uint8_t* packed, const std::uint8_t* minima, const 
 void optimalLengths(const std::uint8_t* packed, const std::uint8_t* minima,
                     std::span<const Scramble> scrambles, std::span<std::int8_t> lengths);
 
-// The file: a header of one page (what the file is and its layout, then zeros), F, the block
-// minima. Nothing else: its contents are the same whichever build made it.
+// The file: a header of one page (what the file is, the hash of the slice hashes, then zeros),
+// the slice hashes, F, the block minima. Nothing else: its contents are the same whichever build
+// made it. A slice's hash is the XXH3 (64 bits, seed 0) of its 10,368 bytes of F followed by its
+// 144 block minima, as a little-endian 64-bit word; the header's hash is the XXH3 of all of
+// them, and must be this constant (a test checks it against a table built afresh).
 inline constexpr std::size_t kHeaderBytes = 4096;
-inline constexpr std::uint64_t kFileBytes = kHeaderBytes + kPackedBytes + kMinimaBytes;
-inline constexpr std::string_view kMagic = "Vintaro lengths table, format 1\n";
+inline constexpr std::string_view kMagic = "Vintaro lengths table, format 2\n";
+inline constexpr std::size_t kHeaderHashAt = 64;
+inline constexpr std::uint64_t kTableHash = 0x712A36F89228E9ED;
+inline constexpr std::size_t kHashBytes = kSlices * 8;
+inline constexpr std::uint64_t kHashesAt = kHeaderBytes;
+inline constexpr std::uint64_t kPackedAt = kHashesAt + kHashBytes;
+inline constexpr std::uint64_t kMinimaAt = kPackedAt + kPackedBytes;
+inline constexpr std::uint64_t kFileBytes = kMinimaAt + kMinimaBytes;
 
-// The file is checked in chunks of this size, on several threads: the XXH3 (64 bits, seed 0) of
-// each chunk (the last one shorter), and the XXH3 of those hashes as little-endian 64-bit
-// words, which must be this constant. A test checks it against a table built afresh.
-inline constexpr std::size_t kChunkBytes = std::size_t{4} << 20;
-inline constexpr std::uint64_t kFileHash = 0x905D8BFE0EFBA897;
+// The earlier format: the same header page without a hash, F and the block minima, checked whole
+// at every start. Recognised only to be refused by name.
+inline constexpr std::string_view kOldMagic = "Vintaro lengths table, format 1\n";
+inline constexpr std::uint64_t kOldFileBytes = kHeaderBytes + kPackedBytes + kMinimaBytes;
+
+// The hash of a slice's bytes of F and its block minima; nothing in a build without xxhash.h.
+std::optional<std::uint64_t> sliceHash(const std::uint8_t* packed, const std::uint8_t* minima,
+                                       std::uint32_t slice);
 
 // Builds the whole file's bytes into `image` (kFileBytes). `progress` and `stop` as for
-// buildHalfTable: false when stopped.
+// buildHalfTable: false when stopped. Needs XXH3 (see hasHashes).
 bool buildFileImage(std::uint8_t* image, unsigned threads,
                     const std::function<void(double)>& progress = {},
                     const std::function<bool()>& stop = {});
 
-// The hash of a file image as above; nothing in a build without xxhash.h.
-std::optional<std::uint64_t> imageHash(const std::uint8_t* image, unsigned threads);
-
-// Whether `size` bytes at `data` are a lengths table file: if not, vtr::Errc::kShortFile or
-// kDamaged with what is wrong. Checks the length, the header and the hash; a build without
-// xxhash.h checks instead that the block minima are those of the table.
-Status checkImage(const std::uint8_t* data, std::uint64_t size, unsigned threads);
+// Whether this build has XXH3, which making and checking the file need.
+bool hasHashes();
 
 // What a build of the file tells and asks on the calling thread, each optional: the share done
 // of the whole (counting, writing and checking), each stage as it begins, and whether to stop.
@@ -139,24 +142,52 @@ struct BuildCalls {
     std::function<bool()> stop;
 };
 
-// A lengths table file, mapped and checked.
+// A lengths table file, opened and its structure checked, its contents read into private memory
+// a slice at a time as solves first need them, each slice checked against its hash as it is read.
+// What is read is never read again, so that a file changed, damaged or cut short while in use
+// can only fail a later slice's check or read: it never gives a wrong length or a crash.
+// Lookups are safe from any number of threads at once.
 class LengthsTable {
   public:
-    // Maps and checks `file`; when there is no file there, first builds the table (on
-    // `threads` threads, 0: all cores, telling `calls`) and writes the file whole (temporary
-    // file, sync, rename). LengthsTableError when neither works, or when `calls.stop` (asked
-    // while building and writing) returned true: then nothing is written.
+    // Opens and checks `file` (its size, its header and its slice hashes: a few milliseconds);
+    // when there is no file there, first builds the table (on `threads` threads, 0: all cores,
+    // telling `calls`), writes the file whole (temporary file, sync, rename) and keeps the table
+    // built in memory. LengthsTableError when neither works, or when `calls.stop` (asked while
+    // building and writing) returned true: then nothing is written.
     LengthsTable(const std::filesystem::path& file, unsigned threads, const BuildCalls& calls);
     ~LengthsTable();
+    LengthsTable(const LengthsTable&) = delete;
+    LengthsTable& operator=(const LengthsTable&) = delete;
 
     bool built() const { return built_; }
-    const std::uint8_t* packed() const { return packed_; }
-    const std::uint8_t* minima() const { return minima_; }
+
+    // The optimal length of `scramble`. LengthsTableError when a slice it needs could not be
+    // read or failed its check.
+    int optimalLength(const int* scramble) const;
+    // The optimal lengths of many scrambles; when a slice could not be read or failed its check,
+    // that slice (throwFailure says why), and the lengths are not all set.
+    std::optional<std::uint32_t> optimalLengths(std::span<const Scramble> scrambles,
+                                                std::span<std::int8_t> lengths) const;
+    // Reads and checks every slice not read yet, on `threads` threads (0: all cores): the whole
+    // file's check. LengthsTableError as above.
+    void readAll(unsigned threads) const;
+    // Throws the LengthsTableError of a slice that could not be read or failed its check.
+    [[noreturn]] void throwFailure(std::uint32_t slice) const;
+
+    // F and the block minima as held in memory: only the slices read so far (all of them after
+    // readAll) hold the table.
+    const std::uint8_t* packed() const { return held_; }
+    const std::uint8_t* minima() const { return held_ + kPackedBytes; }
 
   private:
-    std::unique_ptr<platform::MappedFile> mapping_;
-    const std::uint8_t* packed_ = nullptr;
-    const std::uint8_t* minima_ = nullptr;
+    struct Slices;
+    bool read(std::uint32_t slice) const;
+    bool ready(std::uint32_t slice) const;
+
+    std::filesystem::path file_;
+    std::unique_ptr<std::uint8_t[]> memory_;
+    std::uint8_t* held_ = nullptr;
+    std::unique_ptr<Slices> slices_;
     bool built_ = false;
 };
 

@@ -75,12 +75,27 @@ std::string lengthsHeader() {
     return "it does not begin as a lengths table of this version does";
 }
 
-std::string lengthsHash() {
-    return "its contents are not the lengths table's (their hash differs)";
+std::string lengthsOldFormat(std::string_view format) {
+    return "it is a lengths table of an older format (" + std::string(format) +
+           "); delete it, and the next use builds this version's table in its place";
 }
 
-std::string lengthsMinima() {
-    return "its block minima are not those of a lengths table";
+std::string lengthsHashes() {
+    return "its slice hashes are not the lengths table's (their hash differs)";
+}
+
+std::string lengthsSliceCut(std::uint32_t slice) {
+    return "it was cut short while in use: it ends before the bytes of slice " +
+           std::to_string(slice);
+}
+
+std::string lengthsSliceHash(std::uint32_t slice) {
+    return "the bytes of slice " + std::to_string(slice) +
+           " do not match their hash: the file was changed or damaged after it was made";
+}
+
+std::string lengthsNoHash() {
+    return "this build has no XXH3 (xxhash.h), which every check of a lengths table needs";
 }
 
 std::string lengthsNotCreated() {
@@ -100,12 +115,12 @@ std::string lengthsNoMemory(std::uint64_t needed) {
     return "building it needs " + bytes(needed) + " of memory";
 }
 
-std::string lengthsNoAddressSpace(std::uint64_t needed, const std::error_code& code) {
-    return "mapping it needs " + bytes(needed) + " of address space: " + code.message();
+std::string lengthsNoMemoryToHold(std::uint64_t needed) {
+    return "holding it needs " + bytes(needed) + " of memory";
 }
 
 std::string lengthsNot64Bit(std::uint64_t needed) {
-    return "mapping it needs a 64-bit build (" + bytes(needed) + " of address space)";
+    return "holding it needs a 64-bit build (" + bytes(needed) + " of address space)";
 }
 
 std::string moveText(MoveTextFault fault, std::size_t at) {

@@ -32,13 +32,20 @@ std::string lengthsIsPhase2Table(std::uint64_t size);
 std::string notRegularFile(const char* kind);
 std::string lengthsLong(std::uint64_t size, std::uint64_t whole);
 std::string lengthsHeader();
-std::string lengthsHash();
-std::string lengthsMinima();
+// A file that begins as a lengths table of an older format, given as this version's.
+std::string lengthsOldFormat(std::string_view format);
+std::string lengthsHashes();
+// A slice read after the file was opened: the file ended before it, or its bytes do not match
+// their hash.
+std::string lengthsSliceCut(std::uint32_t slice);
+std::string lengthsSliceHash(std::uint32_t slice);
+// A build without XXH3, which every check of the file needs.
+std::string lengthsNoHash();
 std::string lengthsNotCreated();
 std::string lengthsNoDisk(std::uint64_t needed, std::uint64_t available);
 std::string lengthsNoMemory(std::uint64_t needed, std::uint64_t available);
 std::string lengthsNoMemory(std::uint64_t needed);
-std::string lengthsNoAddressSpace(std::uint64_t needed, const std::error_code& code);
+std::string lengthsNoMemoryToHold(std::uint64_t needed);
 std::string lengthsNot64Bit(std::uint64_t needed);
 
 // Move text: what is wrong and at which character (counted from 0 here, from 1 in the text).

@@ -1,6 +1,8 @@
 #include <vintaro/solver.h>
 #include <vintaro/vintaro.h>
 
+#include <atomic>
+
 #include "src/isa.h"
 #include "src/lengths.h"
 #include "src/messages.h"
@@ -118,8 +120,7 @@ Solution Solver::solve(const Scramble& scramble) const {
     const std::uint8_t* table = table_->bytes.data();
     if (lengths_) {
         // Knowing the length, the first candidate within it is the search's solution.
-        const int length = detail::lengths::optimalLength(
-            lengths_->table.packed(), lengths_->table.minima(), scramble.data());
+        const int length = lengths_->table.optimalLength(scramble.data());
         const detail::search::Bounded first =
             detail::search::firstWithin(scramble.data(), table, length);
         // Only a lengths table at odds with the search could leave it without a candidate.
@@ -143,8 +144,7 @@ int Solver::lengthWithin(const Scramble& scramble, int stop) const {
     detail::requireDials(scramble);
     // A stop of 0 or less asks for the optimal length, which the lengths table holds.
     if (lengths_ && stop <= 0) {
-        return detail::lengths::optimalLength(lengths_->table.packed(), lengths_->table.minima(),
-                                              scramble.data());
+        return lengths_->table.optimalLength(scramble.data());
     }
     return detail::search::withStop(scramble.data(), table_->bytes.data(), stop);
 }
@@ -168,16 +168,23 @@ bool Solver::lengthsWithin(std::span<const Scramble> scrambles, int stop,
     detail::chosenIsa();
     if (lengths_ && stop <= 0) {
         const detail::lengths::LengthsTable& t = lengths_->table;
-        return detail::parallelFor(
+        // A slice that fails its read or check ends the run: the other threads stop after their
+        // current range, and the failure is thrown here.
+        std::atomic<std::int64_t> failed{-1};
+        const bool finished = detail::parallelFor(
             scrambles.size(), threads,
             [&](std::size_t begin, std::size_t end) {
-                detail::lengths::optimalLengths(t.packed(), t.minima(),
-                                                scrambles.subspan(begin, end - begin),
-                                                lengths.subspan(begin, end - begin));
+                if (const auto slice = t.optimalLengths(scrambles.subspan(begin, end - begin),
+                                                        lengths.subspan(begin, end - begin))) {
+                    failed.store(*slice);
+                }
             },
             // Lengths read from the table take about 2 us each: ranges of a few milliseconds
             // keep the reads of several lengths under way across most of each range.
-            stopRequested, {.mostRange = 2048, .perThread = detail::kSolvesPerThread});
+            [&] { return failed.load() >= 0 || (stopRequested && stopRequested()); },
+            {.mostRange = 2048, .perThread = detail::kSolvesPerThread});
+        if (failed.load() >= 0) t.throwFailure(static_cast<std::uint32_t>(failed.load()));
+        return finished;
     }
     const std::uint8_t* table = table_->bytes.data();
     return detail::parallelFor(scrambles.size(), threads,

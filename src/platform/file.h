@@ -1,12 +1,12 @@
 // The one seam for what the table files need of the operating system: reading a file in binary
-// mode without waiting, replacing a file whole through a temporary file beside it, hinting huge
-// pages, mapping a file read-only, and the memory there is to be had. One implementation per
-// platform, chosen at build time:
+// mode without waiting (from its start, or any piece at its offset), replacing a file whole
+// through a temporary file beside it, hinting huge pages, and the memory there is to be had. One
+// implementation per platform, chosen at build time:
 //   file_posix.cpp + file_posix_linux.cpp    Linux: nameless temporary file (O_TMPFILE), linkat
 //   file_posix.cpp + file_posix_generic.cpp  other POSIX systems (macOS, the BSDs): mkstemp,
 //                                            fsync, rename, nothing else
 //   file_windows.cpp                         Windows: temporary file, FlushFileBuffers,
-//                                            MoveFileExW, CreateFileMappingW
+//                                            MoveFileExW, ReadFile at an offset
 // Failures come back as std::error_code values: errno's values in std::generic_category() on
 // POSIX systems; on Windows the common errors mapped to the same generic values, the others in
 // std::system_category().
@@ -49,6 +49,16 @@ class InputFile {
     // Reads exactly `size` bytes from the start.
     ReadOutcome readExactly(std::uint8_t* data, std::size_t size);
 
+    // The size of what opened, in `size`, when it is a regular file. Otherwise an error:
+    // std::errc::is_a_directory for a directory, std::errc::invalid_argument for anything else
+    // that is not a regular file (a FIFO, a socket, a device), the open's own error when it did
+    // not open.
+    std::error_code regularSize(std::uint64_t& size) const;
+
+    // Reads exactly `size` bytes from `offset` on, without moving a position that other reads
+    // share: several threads may read pieces at once.
+    ReadOutcome readAt(std::uint64_t offset, std::uint8_t* data, std::size_t size) const;
+
   private:
     std::intptr_t handle_ = -1;
     std::error_code openError_;
@@ -80,28 +90,6 @@ inline constexpr std::size_t kWritePiece = std::size_t{64} << 20;
 // Offers [data, data + size) to the kernel for huge pages; only advice, and nothing where the
 // platform has no such hint.
 void adviseHugePages(void* data, std::size_t size);
-
-// A whole file mapped read-only, so that processes reading the same file share its pages;
-// unmapped when the object goes.
-class MappedFile {
-  public:
-    // Maps `file`. When that fails, data() is null and error() says why (no such file, no
-    // access, not enough address space, ...); an empty file maps as no bytes, without an error.
-    explicit MappedFile(const std::filesystem::path& file);
-    ~MappedFile();
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-
-    const std::uint8_t* data() const { return data_; }
-    std::uint64_t size() const { return size_; }
-    std::error_code error() const { return error_; }
-
-  private:
-    const std::uint8_t* data_ = nullptr;
-    std::uint64_t size_ = 0;
-    std::error_code error_;
-    [[maybe_unused]] std::intptr_t mapping_ = 0;  // Windows: the file mapping object
-};
 
 // The memory a process could still have without pushing others out (free, plus caches the
 // system would give up), in bytes; nothing where the platform does not tell.

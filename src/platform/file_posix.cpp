@@ -1,6 +1,5 @@
 // The file seam on every POSIX system, with nothing beyond POSIX.
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -101,39 +100,31 @@ std::error_code replaceFileWholeViaNamedFile(const std::filesystem::path& file,
     return posix::commitByRename(out, temp, file);
 }
 
-MappedFile::MappedFile(const std::filesystem::path& file) {
-    // Non-blocking for the same reason as InputFile: a FIFO must not wait for a writer.
-    posix::Fd in(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+std::error_code InputFile::regularSize(std::uint64_t& size) const {
+    if (handle_ < 0) return openError_;
     struct stat status {};
-    if (in.fd < 0 || ::fstat(in.fd, &status) != 0) {
-        error_ = {errno, std::generic_category()};
-        return;
-    }
+    if (::fstat(static_cast<int>(handle_), &status) != 0) return posix::lastError();
     if (!S_ISREG(status.st_mode)) {
-        error_ = std::make_error_code(S_ISDIR(status.st_mode) ? std::errc::is_a_directory
-                                                              : std::errc::invalid_argument);
-        return;
+        return std::make_error_code(S_ISDIR(status.st_mode) ? std::errc::is_a_directory
+                                                            : std::errc::invalid_argument);
     }
-    size_ = static_cast<std::uint64_t>(status.st_size);
-    if (size_ == 0) return;
-    if (size_ > SIZE_MAX) {
-        error_ = std::make_error_code(std::errc::not_enough_memory);
-        size_ = 0;
-        return;
-    }
-    // The mapping keeps the file open; the descriptor is not needed after this.
-    void* at = ::mmap(nullptr, static_cast<std::size_t>(size_), PROT_READ, MAP_SHARED, in.fd, 0);
-    if (at == MAP_FAILED) {
-        error_ = {errno, std::generic_category()};
-        size_ = 0;
-        return;
-    }
-    data_ = static_cast<const std::uint8_t*>(at);
+    size = static_cast<std::uint64_t>(status.st_size);
+    return {};
 }
 
-MappedFile::~MappedFile() {
-    if (data_ != nullptr)
-        ::munmap(const_cast<std::uint8_t*>(data_), static_cast<std::size_t>(size_));
+ReadOutcome InputFile::readAt(std::uint64_t offset, std::uint8_t* data, std::size_t size) const {
+    if (handle_ < 0) return {.complete = false, .error = openError_};
+    while (size > 0) {
+        const ssize_t got =
+            ::pread(static_cast<int>(handle_), data, size, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) continue;
+        if (got == 0) return {};
+        if (got < 0) return {.complete = false, .error = posix::lastError()};
+        data += got;
+        size -= static_cast<std::size_t>(got);
+        offset += static_cast<std::uint64_t>(got);
+    }
+    return {.complete = true, .error = {}};
 }
 
 }  // namespace vtr::detail::platform

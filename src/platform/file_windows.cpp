@@ -1,6 +1,6 @@
 // The file seam on Windows: a temporary file beside the target, FlushFileBuffers, and
-// MoveFileExW with MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH as the commit; read-only
-// mappings through CreateFileMappingW and MapViewOfFile. Paths go to the wide-character calls as
+// MoveFileExW with MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH as the commit; reads at an
+// offset through ReadFile with an OVERLAPPED position. Paths go to the wide-character calls as
 // they are.
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -162,52 +162,42 @@ std::error_code replaceFileWhole(const std::filesystem::path& file, const std::u
 
 void adviseHugePages(void*, std::size_t) {}
 
-MappedFile::MappedFile(const std::filesystem::path& file) {
-    const HANDLE in = ::CreateFileW(file.c_str(), GENERIC_READ,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (in == INVALID_HANDLE_VALUE) {
-        const DWORD code = ::GetLastError();
-        const DWORD attributes = ::GetFileAttributesW(file.c_str());
-        error_ = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)
-                     ? std::make_error_code(std::errc::is_a_directory)
-                     : std::error_code(static_cast<int>(code), std::system_category());
-        return;
+std::error_code InputFile::regularSize(std::uint64_t& size) const {
+    if (openError_) return openError_;
+    // What opened without a handle is a directory.
+    if (handle_ == -1) return std::make_error_code(std::errc::is_a_directory);
+    if (::GetFileType(asHandle(handle_)) != FILE_TYPE_DISK) {
+        return std::make_error_code(std::errc::invalid_argument);
     }
-    LARGE_INTEGER size{};
-    if (!::GetFileSizeEx(in, &size)) {
-        error_ = {static_cast<int>(::GetLastError()), std::system_category()};
-        ::CloseHandle(in);
-        return;
-    }
-    size_ = static_cast<std::uint64_t>(size.QuadPart);
-    if (size_ == 0) {
-        ::CloseHandle(in);
-        return;
-    }
-    // The mapping object and the view keep the file open.
-    const HANDLE mapping = ::CreateFileMappingW(in, nullptr, PAGE_READONLY, 0, 0, nullptr);
-    const DWORD mappingError = ::GetLastError();
-    ::CloseHandle(in);
-    if (mapping == nullptr) {
-        error_ = {static_cast<int>(mappingError), std::system_category()};
-        size_ = 0;
-        return;
-    }
-    const void* view = ::MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
-    if (view == nullptr) {
-        error_ = {static_cast<int>(::GetLastError()), std::system_category()};
-        ::CloseHandle(mapping);
-        size_ = 0;
-        return;
-    }
-    mapping_ = reinterpret_cast<std::intptr_t>(mapping);
-    data_ = static_cast<const std::uint8_t*>(view);
+    LARGE_INTEGER bytes{};
+    if (!::GetFileSizeEx(asHandle(handle_), &bytes)) return lastError();
+    size = static_cast<std::uint64_t>(bytes.QuadPart);
+    return {};
 }
 
-MappedFile::~MappedFile() {
-    if (data_ != nullptr) ::UnmapViewOfFile(data_);
-    if (mapping_ != 0) ::CloseHandle(asHandle(mapping_));
+ReadOutcome InputFile::readAt(std::uint64_t offset, std::uint8_t* data, std::size_t size) const {
+    if (openError_) return {.complete = false, .error = openError_};
+    if (handle_ == -1) {
+        return {.complete = false, .error = std::make_error_code(std::errc::is_a_directory)};
+    }
+    while (size > 0) {
+        // On a handle opened for synchronous reading, the offset in OVERLAPPED is where this read
+        // starts, whatever other reads do.
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(offset);
+        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+        DWORD got = 0;
+        if (!::ReadFile(asHandle(handle_), data, chunk, &got, &at)) {
+            if (::GetLastError() == ERROR_HANDLE_EOF) return {};
+            return {.complete = false, .error = lastError()};
+        }
+        if (got == 0) return {};
+        data += got;
+        size -= got;
+        offset += got;
+    }
+    return {.complete = true, .error = {}};
 }
 
 std::optional<std::uint64_t> availableMemory() {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -140,8 +141,10 @@ const std::filesystem::path& tableFile() {
     return file;
 }
 
+// The fixture's table, every slice read and checked.
 const LengthsTable& table() {
     static const LengthsTable t(tableFile(), 0, {});
+    [[maybe_unused]] static const bool held = (t.readAll(0), true);
     return t;
 }
 
@@ -175,10 +178,12 @@ TEST(Lengths, OptimalLengthsAreTheSearchsOnThousandsOfScrambles) {
     const std::vector<Scramble> all = scrambles(20'000, 1);
     std::vector<std::int8_t> searched(all.size());
     plainSolver().optimalLengths(all, searched, 2);
+    // A table opened afresh reads each slice as a length first needs it.
+    const LengthsTable fresh(tableFile(), 0, {});
     std::vector<std::int8_t> batch(all.size());
-    optimalLengths(table().packed(), table().minima(), all, batch);
+    ASSERT_FALSE(fresh.optimalLengths(all, batch));
     for (std::size_t i = 0; i < all.size(); ++i) {
-        const int one = optimalLength(table().packed(), table().minima(), all[i].data());
+        const int one = fresh.optimalLength(all[i].data());
         ASSERT_EQ(searched[i], one) << ::testing::PrintToString(all[i]);
         ASSERT_EQ(searched[i], batch[i]) << ::testing::PrintToString(all[i]);
     }
@@ -291,18 +296,25 @@ TEST(Lengths, CountsAtEachDistance) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The file against a table built afresh: its hash is the constant the loader checks, and its
-// bytes are the file's.
+// The file against a table built afresh: the hash of its slice hashes is the constant the header
+// holds, and its bytes are the file's.
 
 TEST(LengthsGeneration, ATableBuiltAfreshIsTheFileAndHasItsHash) {
     std::unique_ptr<std::uint8_t[]> image(new std::uint8_t[kFileBytes]);
-    buildFileImage(image.get(), 0);
-    const auto hash = imageHash(image.get(), 0);
-    if (hash) {
-        EXPECT_EQ(kFileHash, *hash) << std::hex << *hash;
+    ASSERT_TRUE(buildFileImage(image.get(), 0));
+    const auto hash = vtr::detail::xxh3Hash(image.get() + kHashesAt, kHashBytes);
+    ASSERT_TRUE(hash);
+    EXPECT_EQ(kTableHash, *hash) << std::hex << *hash;
+    // The file, a piece at a time.
+    std::ifstream in(tableFile(), std::ios::binary);
+    std::vector<char> piece(std::size_t{64} << 20);
+    for (std::uint64_t at = 0; at < kFileBytes; at += piece.size()) {
+        const auto size =
+            static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), kFileBytes - at));
+        ASSERT_TRUE(in.read(piece.data(), static_cast<std::streamsize>(size))) << "at " << at;
+        ASSERT_EQ(0, std::memcmp(piece.data(), image.get() + at, size)) << "at " << at;
     }
-    const std::uint8_t* file = table().packed() - kHeaderBytes;
-    EXPECT_TRUE(std::equal(image.get(), image.get() + kFileBytes, file));
+    EXPECT_EQ(EOF, in.peek());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -317,6 +329,18 @@ void writeSparse(const std::filesystem::path& file, std::uint64_t size, const st
     std::filesystem::resize_file(file, size);
 }
 
+// The first `size` bytes of the fixture's file.
+std::string headOfTheFile(std::size_t size) {
+    std::ifstream in(tableFile(), std::ios::binary);
+    std::string head(size, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(size));
+    return head;
+}
+
+std::string headerOfTheFile() {
+    return headOfTheFile(kHeaderBytes);
+}
+
 struct FaultCase {
     const char* what;
     std::function<void(const std::filesystem::path&)> make;  // makes the file at the path
@@ -327,25 +351,31 @@ struct FaultCase {
 TEST(LengthsFile, EveryFaultNamesTheFileAndTheCause) {
     using Cause = LengthsTableError::Cause;
     const std::string magic(kMagic);
-    const std::string size = "2,615,726,080 bytes (2.6 GB)";
+    ASSERT_TRUE(hasHashes()) << "a build without XXH3 refuses every lengths table";
+    const std::string size = "2,617,716,736 bytes (2.6 GB)";
     const std::string other = "Vintaro lengths table, format 0\n";
     const FaultCase cases[] = {
         {"empty", [](const auto& f) { writeSparse(f, 0, ""); }, Cause::kShort,
          "is short: it has 0 bytes (0.0 GB) of the " + size + " a lengths table has"},
         {"one byte short", [&](const auto& f) { writeSparse(f, kFileBytes - 1, magic); },
          Cause::kShort,
-         "is short: it has 2,615,726,079 bytes (2.6 GB) of the " + size + " a lengths table has"},
+         "is short: it has 2,617,716,735 bytes (2.6 GB) of the " + size + " a lengths table has"},
         {"one byte long", [&](const auto& f) { writeSparse(f, kFileBytes + 1, magic); },
          Cause::kDamaged,
-         "is damaged: it has 2,615,726,081 bytes (2.6 GB), more than the " + size +
+         "is damaged: it has 2,617,716,737 bytes (2.6 GB), more than the " + size +
              " a lengths table has"},
         {"another format", [&](const auto& f) { writeSparse(f, kFileBytes, other); },
          Cause::kDamaged, "is damaged: it does not begin as a lengths table of this version does"},
-        {"right header, no table", [&](const auto& f) { writeSparse(f, kFileBytes, magic); },
+        {"the magic without the hash", [&](const auto& f) { writeSparse(f, kFileBytes, magic); },
+         Cause::kDamaged, "is damaged: it does not begin as a lengths table of this version does"},
+        {"the older format",
+         [](const auto& f) { writeSparse(f, kOldFileBytes, std::string(kOldMagic)); },
          Cause::kDamaged,
-         vtr::detail::xxh3Hash(reinterpret_cast<const std::uint8_t*>(kMagic.data()), 0)
-             ? "is damaged: its contents are not the lengths table's (their hash differs)"
-             : "is damaged: its block minima are not those of a lengths table"},
+         "is damaged: it is a lengths table of an older format (format 1, 2.6 GB); delete it, and "
+         "the next use builds this version's table in its place"},
+        {"right header, no slice hashes",
+         [&](const auto& f) { writeSparse(f, kFileBytes, headerOfTheFile()); }, Cause::kDamaged,
+         "is damaged: its slice hashes are not the lengths table's (their hash differs)"},
         {"a phase-2 table", [](const auto& f) { writeSparse(f, vtr::detail::kTableSize, ""); },
          Cause::kShort,
          "is short: it has 2,985,984 bytes (0.0 GB), the size of a phase-2 table, not of a "
@@ -374,6 +404,98 @@ TEST(LengthsFile, EveryFaultNamesTheFileAndTheCause) {
             EXPECT_EQ("lengths table " + file.string() + ": " + c.detail, e.what());
         }
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// A file changed while in use: what was read stays, and a slice read later that is no longer the
+// table's is an error naming the slice and the cause, never a wrong length.
+
+// A file of the table's size with the fixture file's header and slice hashes and the bytes of
+// `slices` alone; every other slice is zeros.
+void writeWithSlices(const std::filesystem::path& file, const std::vector<std::uint32_t>& slices) {
+    writeSparse(file, kFileBytes, headOfTheFile(kPackedAt));
+    std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+    for (const std::uint32_t slice : slices) {
+        out.seekp(static_cast<std::streamoff>(kPackedAt + std::uint64_t{slice} * kSliceBytes));
+        out.write(
+            reinterpret_cast<const char*>(table().packed() + std::size_t{slice} * kSliceBytes),
+            kSliceBytes);
+        out.seekp(static_cast<std::streamoff>(kMinimaAt + std::uint64_t{slice} * kBlocks));
+        out.write(reinterpret_cast<const char*>(table().minima() + std::size_t{slice} * kBlocks),
+                  kBlocks);
+    }
+}
+
+// Changes the byte at `at` in place, as another program writing into the file does.
+void flipByte(const std::filesystem::path& file, std::uint64_t at) {
+    std::fstream io(file, std::ios::binary | std::ios::in | std::ios::out);
+    io.seekg(static_cast<std::streamoff>(at));
+    const int byte = io.get();
+    io.seekp(static_cast<std::streamoff>(at));
+    io.put(static_cast<char>(byte ^ 0x10));
+}
+
+// The error `call` throws, as "CAUSE: DETAIL" after "lengths table PATH: ".
+template <typename Call>
+std::string thrown(Call call, LengthsTableError::Cause cause) {
+    try {
+        call();
+    } catch (const LengthsTableError& e) {
+        EXPECT_EQ(cause, e.cause());
+        return std::string(e.what()).substr(("lengths table " + e.path().string() + ": ").size());
+    }
+    return "no error";
+}
+
+TEST(LengthsFile, AFileChangedInUseGivesErrorsNeverWrongLengths) {
+    using Cause = LengthsTableError::Cause;
+    const std::vector<Scramble> drawn = scrambles(8, 3);
+    const Scramble& a = drawn[5];
+    const Scramble& b = drawn[6];
+    const Scramble& c = drawn[7];
+    const Halves ha = halvesOf(a.data());
+    const Halves hb = halvesOf(b.data());
+    const Halves hc = halvesOf(c.data());
+    const std::set<std::uint32_t> slices = {ha.uSlice, ha.dSlice, hb.uSlice,
+                                            hb.dSlice, hc.uSlice, hc.dSlice};
+    ASSERT_EQ(6u, slices.size()) << "the three scrambles share a slice";
+    TempDir dir;
+    const std::filesystem::path file = dir / "lengths.table";
+    writeWithSlices(file, {ha.uSlice, ha.dSlice, hb.uSlice, hb.dSlice, hc.uSlice, hc.dSlice});
+    const Solver solver(SolverOptions{.lengthsTable = file});
+    const int lengthOfA = plainSolver().optimalLength(a);
+    EXPECT_EQ(lengthOfA, solver.optimalLength(a));
+
+    // a's slices zeroed in the file after their first use: a's length stays the table's.
+    for (const std::uint32_t slice : {ha.uSlice, ha.dSlice}) {
+        std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+        out.seekp(static_cast<std::streamoff>(kPackedAt + std::uint64_t{slice} * kSliceBytes));
+        out << std::string(kSliceBytes, '\0');
+    }
+    EXPECT_EQ(lengthOfA, solver.optimalLength(a));
+    EXPECT_EQ(plainSolver().solve(a).text, solver.solve(a).text);
+
+    // A byte of b's block minima changed before b's first use: every way of asking for b's
+    // length fails alike, on any thread.
+    flipByte(file, kMinimaAt + std::uint64_t{hb.uSlice} * kBlocks + 100);
+    const std::string damaged = "is damaged: the bytes of slice " + std::to_string(hb.uSlice) +
+                                " do not match their hash: the file was changed or damaged after "
+                                "it was made";
+    EXPECT_EQ(damaged, thrown([&] { solver.optimalLength(b); }, Cause::kDamaged));
+    EXPECT_EQ(damaged, thrown([&] { solver.solve(b); }, Cause::kDamaged));
+    const std::vector<Scramble> both = {a, b};
+    std::vector<std::int8_t> lengths(both.size());
+    EXPECT_EQ(damaged, thrown([&] { solver.optimalLengths(both, lengths, 2); }, Cause::kDamaged));
+    EXPECT_EQ(lengthOfA, solver.optimalLength(a));
+
+    // The file cut short before c's first use.
+    std::filesystem::resize_file(file, kPackedAt + std::uint64_t{hc.uSlice} * kSliceBytes + 5);
+    std::vector<std::int8_t> length(1);
+    EXPECT_EQ("is short: it was cut short while in use: it ends before the bytes of slice " +
+                  std::to_string(hc.uSlice),
+              thrown([&] { solver.lengthsWithin(std::vector<Scramble>{c}, 0, length, 1); },
+                     Cause::kShort));
+    EXPECT_EQ(lengthOfA, solver.optimalLength(a));
 }
 
 // A build stopped while counting, or once counted before a byte is written: the constructor

@@ -42,6 +42,17 @@ std::string stageWords(BuildStage stage, std::uint64_t fileBytes) {
     return "";
 }
 
+int endingOnLengthsTableFailure(std::string_view program, std::ostream& out, std::ostream& err,
+                                const std::function<int()>& body) {
+    try {
+        return body();
+    } catch (const LengthsTableError& e) {
+        out.flush();
+        err << program << ": " << e.what() << '\n';
+        return kExitTableFile;
+    }
+}
+
 std::optional<Solver> addLengthsTable(const Solver& solver, std::ostream& out, std::ostream& err,
                                       const LengthsRequest& lengths) {
     std::optional<BuildProgress> bar;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -58,6 +59,13 @@ struct LengthsRequest {
 // table error is one line: "program: lengths table PATH: cause".
 std::optional<Solver> startSolver(std::ostream& out, std::ostream& err, const TableChoice& table,
                                   const LengthsRequest& lengths = {});
+
+// Runs `body` and returns its status; a lengths table that fails while in use (a slice changed,
+// damaged or cut short since the file was opened: vtr::LengthsTableError) ends it instead with
+// what was written so far flushed, one line "program: lengths table PATH: cause" on `err`, and
+// kExitTableFile.
+int endingOnLengthsTableFailure(std::string_view program, std::ostream& out, std::ostream& err,
+                                const std::function<int()>& body);
 
 // The lengths table `lengths` names added to `solver`, or, after the lengths table error
 // (reported on `err` as above, after flushing `out`), nothing.

@@ -131,7 +131,8 @@ int runWithOptions(int argc, const char* const* argv, std::istream& in, std::ost
     call.settings.progress = standardErrorIsTerminal();
     // CSV records end in CRLF of their own.
     if (call.settings.format == BatchFormat::kCsv && &out == &std::cout) writeStandardOutputAsIs();
-    return runBatchMode(call, in, out, err);
+    return endingOnLengthsTableFailure(kProgram, out, err,
+                                       [&] { return runBatchMode(call, in, out, err); });
 }
 
 }  // namespace vtr::app::solver

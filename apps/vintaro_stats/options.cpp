@@ -87,9 +87,7 @@ int runCounted(const Choices& choices, std::ostream& out, std::ostream& err,
     // hold: the table is left alone, neither built nor checked.
     vtr::app::LengthsRequest lengths = lengthsRequest(choices, environment);
     if (plan.stopAt > 0 && !lengths.file.empty()) {
-        err << kProgram << ": --lengths-table: not used with --stop " << plan.stopAt
-            << " (the table serves stop 0); " << lengths.file.string()
-            << " was neither built nor checked\n";
+        notUsedWithStop(err, lengths, "--stop ", plan.stopAt);
         lengths.file.clear();
     }
     const std::optional<Solver> solver = startRun(text, err, {choices.table, kProgram}, lengths);
@@ -203,12 +201,17 @@ int runWithOptions(int argc, const char* const* argv, std::istream& in, std::ost
 #else
     if (merging) return runMerge(choices, out, err);
 #endif
-    if (counted) return runCounted(choices, out, err, environment);
+    if (counted) {
+        return endingOnLengthsTableFailure(
+            kProgram, out, err, [&] { return runCounted(choices, out, err, environment); });
+    }
     const std::uint32_t seedValue =
         choices.seed.empty() ? environment.clockSeed : *decimal<std::uint32_t>(choices.seed);
     const unsigned threadsAsked = choices.threads.empty() ? 1 : *threadCount(choices.threads);
-    return runStatistics(in, out, err, seedValue, environment.clock, {choices.table, kProgram},
-                         threadsAsked, lengthsRequest(choices, environment));
+    return endingOnLengthsTableFailure(kProgram, out, err, [&] {
+        return runStatistics(in, out, err, seedValue, environment.clock, {choices.table, kProgram},
+                             threadsAsked, lengthsRequest(choices, environment));
+    });
 }
 
 }  // namespace vtr::app::stats

@@ -54,16 +54,34 @@ int runStatistics(std::istream& in, std::ostream& out, std::ostream& err, std::u
                   const vtr::app::MillisClock& clock, const TableChoice& table, unsigned threads,
                   const LengthsRequest& lengths) {
     ScrambleDraws draws(seed);
-    const std::optional<Solver> solver = startRun(out, err, table, lengths);
+    std::optional<Solver> solver = startRun(out, err, table);
     if (!solver) return kExitTableFile;
-    return askSolveAndReport(in, out, clock, threads,
-                             [&](const vtr::StatisticsPlan& plan, const auto& solved) {
-                                 return vtr::solveDraws(draws, *solver, plan, solved);
-                             });
+    const auto takeLengthsTable = [&](const vtr::StatisticsPlan& plan) {
+        if (lengths.file.empty()) return true;
+        if (plan.stopAt > 0) {
+            notUsedWithStop(err, lengths, "stop ", plan.stopAt);
+            return true;
+        }
+        solver = addLengthsTable(*solver, out, err, lengths);
+        return solver.has_value();
+    };
+    return askSolveAndReport(
+        in, out, clock, threads,
+        [&](const vtr::StatisticsPlan& plan, const auto& solved) {
+            return vtr::solveDraws(draws, *solver, plan, solved);
+        },
+        takeLengthsTable);
+}
+
+void notUsedWithStop(std::ostream& err, const LengthsRequest& lengths, const char* stopName,
+                     int stop) {
+    err << lengths.program << ": --lengths-table: not used with " << stopName << stop
+        << " (the table serves stop 0); " << lengths.file.string()
+        << " was neither built nor checked\n";
 }
 
 int askSolveAndReport(std::istream& in, std::ostream& out, const MillisClock& clock,
-                      unsigned threads, const SolvingLoop& loop) {
+                      unsigned threads, const SolvingLoop& loop, const BeforeSolving& before) {
     out << "How many random solves?\n";
     const int solveCount = readAnswer(in);
     out << "How many moves to stop searching at? (Enter 0 for optimal solves.)\n";
@@ -75,6 +93,7 @@ int askSolveAndReport(std::istream& in, std::ostream& out, const MillisClock& cl
     plan.threads = threads;
     // On one thread each solve is followed at once by its progress mark.
     plan.blockSolves = threads == 1 ? 1 : vtr::kBlockSolves;
+    if (before && !before(plan)) return kExitTableFile;
     const std::int64_t t0 = clock();
     const vtr::Tally tally = loop(plan, [&](std::uint64_t i) {
         if (i % 100 == 0) {

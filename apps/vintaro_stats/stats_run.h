@@ -26,10 +26,15 @@ inline constexpr const char* kBanner = "Vintaro (Statistics Version)\n";
 using SolvingLoop = std::function<vtr::Tally(const vtr::StatisticsPlan& plan,
                                              const std::function<void(std::uint64_t)>& solved)>;
 
+// Called between the questions and the solving with the plan they gave; false ends the run with
+// status 1 (what went wrong said already).
+using BeforeSolving = std::function<bool(const vtr::StatisticsPlan& plan)>;
+
 // The run once the table is ready: the two questions on `in`, the loop over the draws on
-// `threads` threads with its progress marks, and the report. Returns 0.
+// `threads` threads with its progress marks, and the report. Returns 0, or 1 when `before`
+// returned false.
 int askSolveAndReport(std::istream& in, std::ostream& out, const MillisClock& clock,
-                      unsigned threads, const SolvingLoop& loop);
+                      unsigned threads, const SolvingLoop& loop, const BeforeSolving& before = {});
 
 // One answer: a decimal integer by formatted extraction; 0 when none can be read or it lies
 // outside the 32-bit range, in which case `in` is left failed.
@@ -46,9 +51,16 @@ void writeReport(std::ostream& out, std::int64_t millis, const vtr::Tally& tally
 std::optional<Solver> startRun(std::ostream& out, std::ostream& err, const TableChoice& table,
                                const LengthsRequest& lengths = {});
 
+// The line that says the lengths table is left alone: a run with a stop above 0 does not use it.
+// `stopName` says where the stop came from: "--stop " or, answered, "stop ".
+void notUsedWithStop(std::ostream& err, const LengthsRequest& lengths, const char* stopName,
+                     int stop);
+
 // Returns the exit status: 0 after the report, 1 after the table file error or the lengths
 // table error. Asks its two questions on `in`; solves on `threads` threads (1 and no lengths
-// table: exactly the program started without arguments).
+// table: exactly the program started without arguments). The lengths table is taken up once the
+// answers ask for optimal solves (a stop of 0 or less); with a stop above 0 it is neither built
+// nor checked, and one line on `err` says so.
 int runStatistics(std::istream& in, std::ostream& out, std::ostream& err, std::uint32_t seed,
                   const MillisClock& clock, const TableChoice& table, unsigned threads = 1,
                   const LengthsRequest& lengths = {});

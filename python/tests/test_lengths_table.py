@@ -13,7 +13,7 @@ import vintaro
 
 pytestmark = pytest.mark.lengths
 
-FILE_SIZE = 2_615_726_080
+FILE_SIZE = 2_617_716_736
 
 
 @pytest.fixture(scope="module")
@@ -63,7 +63,7 @@ def sparse(path, size, head=b""):
         (
             lambda d: sparse(d / "short", 10),
             "is short: it has 10 bytes (0.0 GB) of the "
-            "2,615,726,080 bytes (2.6 GB) a lengths table has",
+            "2,617,716,736 bytes (2.6 GB) a lengths table has",
         ),
         (
             lambda d: sparse(d / "other", FILE_SIZE, b"not a lengths table"),

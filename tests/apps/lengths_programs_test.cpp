@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -22,6 +23,7 @@
 #include "apps/common/table_start.h"
 #include "apps/vintaro/options.h"
 #include "apps/vintaro_stats/options.h"
+#include "src/lengths.h"
 #include "tests/support/programs.h"
 
 namespace {
@@ -122,11 +124,14 @@ TEST(LengthsPrograms, StatisticsReportsAreTheSame) {
         }
         EXPECT_EQ(plain, stats(with(args, table)));
     }
-    // The run that asks its questions, optimal and with a stop.
-    for (const std::string answers : {"2500 0\n", "300 10\n"}) {
-        EXPECT_EQ(stats({"--seed", "6"}, answers), stats(with({"--seed", "6"}, table), answers))
-            << answers;
-    }
+    // The run that asks its questions, optimal and with a stop (which leaves the table alone,
+    // and says so).
+    EXPECT_EQ(stats({"--seed", "6"}, "2500 0\n"), stats(with({"--seed", "6"}, table), "2500 0\n"));
+    Outcome plain = stats({"--seed", "6"}, "300 10\n");
+    plain.err =
+        "vintaro_stats: --lengths-table: not used with stop 10 (the table serves stop 0); " +
+        lengthsTable().string() + " was neither built nor checked\n";
+    EXPECT_EQ(plain, stats(with({"--seed", "6"}, table), "300 10\n"));
 }
 
 TEST(LengthsPrograms, BatchRecordsAreTheSame) {
@@ -172,13 +177,18 @@ TEST(LengthsPrograms, FaultyFilesEndWithStatusOneNamingTheFileAndTheCause) {
     fs::copy_file(tableFile(), dir / "phase2.table");
     const std::string head =
         "Vintaro (Statistics Version)\nPhase 2 pruning tables found on file.\n";
+    // The run that asks its questions takes the table up once they are answered.
+    const std::string asked =
+        head +
+        "How many random solves?\n"
+        "How many moves to stop searching at? (Enter 0 for optimal solves.)\n";
     struct Case {
         fs::path file;
         std::string cause;
     };
     const Case cases[] = {
         {dir / "short",
-         "is short: it has 21 bytes (0.0 GB) of the 2,615,726,080 bytes (2.6 GB) "
+         "is short: it has 21 bytes (0.0 GB) of the 2,617,716,736 bytes (2.6 GB) "
          "a lengths table has"},
         {dir / "phase2.table",
          "is short: it has 2,985,984 bytes (0.0 GB), the size of a phase-2 table, not of a "
@@ -197,11 +207,42 @@ TEST(LengthsPrograms, FaultyFilesEndWithStatusOneNamingTheFileAndTheCause) {
         const std::string line = "lengths table " + c.file.string() + ": " + c.cause + "\n";
         EXPECT_EQ((Outcome{head, "vintaro_stats: " + line, 1}),
                   stats({"--count", "5", "--stop", "0", "--lengths-table", c.file.string()}));
-        EXPECT_EQ((Outcome{head, "vintaro_stats: " + line, 1}),
+        EXPECT_EQ((Outcome{asked, "vintaro_stats: " + line, 1}),
                   stats({"--lengths-table", c.file.string()}, "5 0\n"));
         EXPECT_EQ((Outcome{"", "vintaro: " + line, 1}),
                   solver({"--batch", "--lengths-table", c.file.string()}, "0 0 0 0\n"));
     }
+}
+
+// A table whose slices are damaged after its header and slice hashes (here: all zeros, as a file
+// zeroed in place is): the run opens it, and ends with status 1 and one line naming the first
+// slice it needed, never with a report or a record from a damaged slice.
+TEST(LengthsPrograms, ADamagedSliceEndsTheRunWithStatusOne) {
+    using namespace vtr::detail::lengths;
+    TempDir dir;
+    const fs::path file = dir / "lengths.table";
+    {
+        std::ifstream in(lengthsTable(), std::ios::binary);
+        std::string head(kPackedAt, '\0');
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        vtr::test::writeFile(file, head);
+        fs::resize_file(file, kFileBytes);
+    }
+    const auto line = [&](const std::string& program, std::uint32_t slice) {
+        return program + ": lengths table " + file.string() + ": is damaged: the bytes of slice " +
+               std::to_string(slice) +
+               " do not match their hash: the file was changed or damaged after it was made\n";
+    };
+    const std::string head =
+        "Vintaro (Statistics Version)\nPhase 2 pruning tables found on file.\n";
+    vtr::ScrambleDraws draws(1);
+    const std::uint32_t first = halvesOf(draws.next().data()).uSlice;
+    EXPECT_EQ((Outcome{head, line("vintaro_stats", first), 1}),
+              stats({"--count", "50", "--stop", "0", "--seed", "1", "--threads", "1",
+                     "--lengths-table", file.string()}));
+    EXPECT_EQ(
+        (Outcome{"", line("vintaro", 0), 1}),
+        solver({"--batch", "--lengths-table", file.string()}, "0 0 0 0 0 0 0 0 0 0 0 0 0 0\n"));
 }
 
 // As a user runs it: the same report, many times faster (the time is not compared), nothing on

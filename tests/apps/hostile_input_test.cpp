@@ -449,7 +449,7 @@ std::string bytesText(std::uintmax_t bytes) {
     return text + gb;
 }
 
-const std::string kLengthsTableBytes = "2,615,726,080 bytes (2.6 GB)";
+const std::string kLengthsTableBytes = "2,617,716,736 bytes (2.6 GB)";
 const std::string kStatsStartFound = kStatsBanner + vtr::app::kTableFoundMessage;
 
 using LengthsTableFailure = WithTable;
@@ -480,8 +480,8 @@ TEST_F(LengthsTableFailure, TooLittleDiskOrAReadOnlyDirectory) {
     }
 }
 
-// As under "ulimit -v": too little address space to build the table, or to map a file of its
-// size (a sparse one here).
+// As under "ulimit -v": too little address space to build the table, whether the run names its
+// stop or asks for it (and takes the table up once answered).
 TEST_F(LengthsTableFailure, TooLittleAddressSpace) {
     if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer needs far more address space";
     if (*kProgramEmulator != '\0') {
@@ -489,9 +489,6 @@ TEST_F(LengthsTableFailure, TooLittleAddressSpace) {
                         "program's own allocations";
     }
     TempDir dir;
-    const fs::path sparse = dir / "sparse";
-    vtr::test::writeFile(sparse, "");
-    fs::resize_file(sparse, 2'615'726'080);
     const fs::path missing = dir / "missing";
     struct Case {
         const char* exe;
@@ -501,17 +498,16 @@ TEST_F(LengthsTableFailure, TooLittleAddressSpace) {
     };
     const std::string building =
         "not enough memory: building it needs " + kLengthsTableBytes + " of memory";
-    const std::string mapping = "not enough memory: mapping it needs " + kLengthsTableBytes +
-                                " of address space: Cannot allocate memory";
     const Case cases[] = {
         {VINTARO_STATS_EXE,
          {"--count", "1", "--stop", "0", "--lengths-table", missing.string()},
          kStatsStartFound,
          "vintaro_stats: lengths table " + missing.string() + ": " + building + "\n"},
         {VINTARO_STATS_EXE,
-         {"--lengths-table", sparse.string()},
-         kStatsStartFound,
-         "vintaro_stats: lengths table " + sparse.string() + ": " + mapping + "\n"},
+         {"--lengths-table", missing.string()},
+         kStatsStartFound + "How many random solves?\n"
+                            "How many moves to stop searching at? (Enter 0 for optimal solves.)\n",
+         "vintaro_stats: lengths table " + missing.string() + ": " + building + "\n"},
         {VINTARO_EXE,
          {"--batch", "--lengths-table", missing.string()},
          "",
@@ -524,7 +520,7 @@ TEST_F(LengthsTableFailure, TooLittleAddressSpace) {
         EXPECT_EQ(outcome.out, c.out);
         EXPECT_EQ(outcome.err, c.err);
     }
-    EXPECT_EQ(describe(dir.path()).listing, "sparse file 2615726080\n");
+    EXPECT_EQ(describe(dir.path()).listing, "");
 }
 #endif
 

@@ -1,8 +1,8 @@
 // The lengths table beside the search, in one run: optimal lengths one call at a time and in
-// batches on 1 and 2 threads, solutions found knowing the length, batch records, and the
-// table's load and check. The table is the file named by VINTARO_LENGTHS_TABLE, else the one the
-// tests build (build/<preset>/lengths.table); without it the table's benchmarks are skipped.
-// After the runs it prints the ratios of the medians.
+// batches on 1 and 2 threads, solutions found knowing the length, batch records, a start with
+// the table and without, and the whole file read and checked. The table is the file named by
+// VINTARO_LENGTHS_TABLE, else the one the tests build (build/<preset>/lengths.table); without it
+// the table's benchmarks are skipped. After the runs it prints the ratios of the medians.
 #include <benchmark/benchmark.h>
 #include <vintaro/vintaro.h>
 
@@ -153,12 +153,31 @@ void BM_TableBatch(benchmark::State& state) {
     batch(state, *solver);
 }
 
-// Mapping the file and checking it, as every start with --lengths-table does (the file in the
-// page cache, as after the first start).
-void BM_TableLoad(benchmark::State& state) {
-    NEED_TABLE(solver);
+// A start: a Solver made without the lengths table, and with it (the file opened and its
+// structure checked, as every start with --lengths-table does; the file in the page cache, as
+// after the first start).
+void BM_PlainStart(benchmark::State& state) {
+    for (auto _ : state) {
+        const vtr::Solver solver;
+        benchmark::DoNotOptimize(solver.table().data());
+    }
+}
+
+void BM_TableStart(benchmark::State& state) {
+    NEED_TABLE(present);
+    for (auto _ : state) {
+        const vtr::Solver solver(vtr::SolverOptions{.lengthsTable = tableFile()});
+        benchmark::DoNotOptimize(solver.table().data());
+    }
+}
+
+// The whole file read into memory and every slice checked against its hash: what the slices'
+// first uses add up to over a long run.
+void BM_TableReadAll(benchmark::State& state) {
+    NEED_TABLE(present);
     for (auto _ : state) {
         const vtr::detail::lengths::LengthsTable table(tableFile(), 0, {});
+        table.readAll(0);
         benchmark::DoNotOptimize(table.packed());
     }
 }
@@ -190,7 +209,13 @@ BENCHMARK(BM_TableBatch)
     ->UseRealTime()
     ->Repetitions(kRepetitions)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TableLoad)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainStart)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableStart)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableReadAll)
+    ->Iterations(1)
+    ->Repetitions(kRepetitions)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Keeps the median time per scramble (or per load) of each benchmark.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -237,5 +262,9 @@ int main(int argc, char** argv) {
                    "BM_TableBatch/threads:1");
     reporter.print("vintaro --batch with the table: 1 / 2 threads", "BM_TableBatch/threads:1",
                    "BM_TableBatch/threads:2");
+    reporter.print("start: with the table / without", "BM_TableStart", "BM_PlainStart");
+    reporter.print("start with the table / one solve()", "BM_TableStart", "BM_SearchSolve");
+    reporter.print("every slice read and checked / start with it", "BM_TableReadAll",
+                   "BM_TableStart");
     benchmark::Shutdown();
 }

@@ -23,7 +23,7 @@ std::string tableReason(const std::error_code& cause);
 
 // The lengths table file.
 const char* lengthsCause(LengthsTableError::Cause cause);
-// "2,615,726,080 bytes (2.6 GB)".
+// "2,617,716,736 bytes (2.6 GB)".
 std::string bytes(std::uint64_t count);
 std::string lengthsShort(std::uint64_t size, std::uint64_t whole);
 // A file as long as the phase-2 table, given as the lengths table.

@@ -12,4 +12,8 @@ namespace vtr::detail {
 // XXH3, 64 bits, seed 0; nothing in a build without xxhash.h.
 std::optional<std::uint64_t> xxh3Hash(const std::uint8_t* data, std::size_t size);
 
+// The same of two pieces one after the other, as if they were one, without copying them.
+std::optional<std::uint64_t> xxh3Hash(const std::uint8_t* first, std::size_t firstSize,
+                                      const std::uint8_t* second, std::size_t secondSize);
+
 }  // namespace vtr::detail

@@ -124,11 +124,14 @@ struct SolverOptions {
 
     // The lengths table file. With one, optimal lengths (optimalLength, optimalLengths, and
     // lengthWithin and lengthsWithin with a stop of 0 or less) are read from it, and solve()
-    // finds its solution knowing the length; the results are the same as without it. The file
-    // is checked when opened; when it is not there it is built (about a minute on two cores,
-    // with 2.6 GB of memory) and written whole (2.6 GB of disk). Many processes share one mapped
-    // file. LengthsTableError when it cannot be used or made; std::invalid_argument when its
-    // path holds a NUL character.
+    // finds its solution knowing the length; the results are the same as without it. When it is
+    // not there it is built (about a minute on two cores, with 2.6 GB of memory) and written
+    // whole (2.6 GB of disk). Otherwise its structure is checked when opened (milliseconds), and
+    // each slice of the table is read into memory and checked against its hash when a call first
+    // needs it. LengthsTableError when it cannot be used or made, and from any call that needs a
+    // slice that could not be read or failed its check (a file changed, damaged or cut short
+    // since it was opened): never a wrong length. std::invalid_argument when its path holds a
+    // NUL character.
     // Default: empty, none.
     std::filesystem::path lengthsTable = {};
 

@@ -87,8 +87,8 @@ std::error_code replaceFileWholeViaNamedFile(const std::filesystem::path& file,
 // The bytes written between two calls of a replace's `watch`: a fraction of a second.
 inline constexpr std::size_t kWritePiece = std::size_t{64} << 20;
 
-// Offers [data, data + size) to the kernel for huge pages; only advice, and nothing where the
-// platform has no such hint.
+// Offers the whole huge pages within [data, data + size) to the kernel as huge pages; only
+// advice, and nothing where the platform has no such hint.
 void adviseHugePages(void* data, std::size_t size);
 
 // The memory a process could still have without pushing others out (free, plus caches the

@@ -55,7 +55,12 @@ std::error_code replaceFileWhole(const std::filesystem::path& file, const std::u
 }
 
 void adviseHugePages(void* data, std::size_t size) {
-    ::madvise(data, size, MADV_HUGEPAGE);
+    // The advice holds for whole huge pages: those within the range.
+    constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+    const auto at = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t from = (at + kHuge - 1) / kHuge * kHuge;
+    const std::uintptr_t to = (at + size) / kHuge * kHuge;
+    if (from < to) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
 }
 
 std::optional<std::uint64_t> availableMemory() {

@@ -288,7 +288,7 @@ A Solver may be used from several threads at once.)")
                 }
                 return py::none();
             },
-            "None without a lengths table; 'loaded' when it was mapped from its file, 'built' "
+            "None without a lengths table; 'loaded' when it was opened from its file, 'built' "
             "when this Solver built and wrote the file.")
         .def(
             "solve",

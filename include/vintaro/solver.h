@@ -159,8 +159,8 @@ struct SolverOptions {
 // Where a Solver's lengths table came from.
 enum class LengthsSource {
     kNone,    // none asked for
-    kLoaded,  // mapped from its file and checked
-    kBuilt,   // no file was there: built, written, then mapped and checked
+    kLoaded,  // opened from its file, its structure checked
+    kBuilt,   // no file was there: built, written, its structure checked, held in memory
 };
 
 // Where a Solver's table came from.

@@ -84,6 +84,28 @@ def test_errors_name_the_file_and_the_cause(tmp_path, make, cause):
         vintaro.Solver(lengths_table="")
 
 
+def test_a_slice_that_fails_its_check_raises_instead_of_a_length(tmp_path, lengths_file):
+    """A file with the table's header and slice hashes but zeros after them (as one zeroed in
+    place): it opens, and every call that needs a slice raises, naming it."""
+    path = tmp_path / "zeroed.table"
+    with open(lengths_file, "rb") as table, open(path, "wb") as out:
+        out.write(table.read(4096 + 248_832 * 8))
+    os.truncate(path, FILE_SIZE)
+    zeroed = vintaro.Solver(lengths_table=path)
+    cause = (
+        f"lengths table {path}: is damaged: the bytes of slice 0 do not match their hash: "
+        "the file was changed or damaged after it was made"
+    )
+    for call in (
+        lambda: zeroed.lengths_within(np.zeros((1, 14), dtype=np.int8), 0, threads=1),
+        lambda: zeroed.optimal_lengths(np.zeros((3, 14), dtype=np.int8), threads=2),
+        lambda: zeroed.solve([0] * 14),
+    ):
+        with pytest.raises(vintaro.LengthsTableError) as error:
+            call()
+        assert str(error.value) == cause and error.value.filename == str(path)
+
+
 def test_ctrl_c_stops_a_first_build_and_writes_nothing(tmp_path):
     """The build takes tens of seconds; Ctrl-C a second in stops it at once (the signal is
     SIGALRM, whose handler raises KeyboardInterrupt as Ctrl-C's does)."""

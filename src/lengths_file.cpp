@@ -273,7 +273,7 @@ LengthsTable::LengthsTable(const std::filesystem::path& file, unsigned threads,
                 false);
         }
         held_ = memory_.get();
-        // Huge pages: a third of the time to read every slice (fewer faults as the pages are
+        // Huge pages: an eighth of the time to read every slice here (fewer faults as pages are
         // first touched), and fewer TLB misses for every length.
         platform::adviseHugePages(held_, kPackedBytes + kMinimaBytes);
     }

@@ -308,9 +308,7 @@ bool LengthsTable::read(std::uint32_t slice) const {
         state.store(kHeld, std::memory_order_release);
         return true;
     }
-    // What was read is not used; zeros keep the memory defined for lookups under way.
-    std::memset(f, 0, kSliceBytes);
-    std::memset(m, 0, kBlocks);
+    // What was read stays unused: no lookup reads a slice that is not held.
     {
         const std::lock_guard holdFailure(s.failureLock);
         s.failures.emplace(slice, std::move(status));

@@ -42,13 +42,23 @@ std::string stageWords(BuildStage stage, std::uint64_t fileBytes) {
     return "";
 }
 
+namespace {
+
+// The lengths table error's one line, after what was written so far.
+void reportLengthsTableError(std::string_view program, std::ostream& out, std::ostream& err,
+                             const LengthsTableError& e) {
+    out.flush();
+    err << program << ": " << e.what() << '\n';
+}
+
+}  // namespace
+
 int endingOnLengthsTableFailure(std::string_view program, std::ostream& out, std::ostream& err,
                                 const std::function<int()>& body) {
     try {
         return body();
     } catch (const LengthsTableError& e) {
-        out.flush();
-        err << program << ": " << e.what() << '\n';
+        reportLengthsTableError(program, out, err, e);
         return kExitTableFile;
     }
 }
@@ -78,8 +88,7 @@ std::optional<Solver> addLengthsTable(const Solver& solver, std::ostream& out, s
         return with;
     } catch (const LengthsTableError& e) {
         bar.reset();
-        out.flush();
-        err << lengths.program << ": " << e.what() << '\n';
+        reportLengthsTableError(lengths.program, out, err, e);
         return std::nullopt;
     }
 }
